@@ -1,0 +1,117 @@
+#include "Scheda.h"
+
+#include "Bussolotto.h"
+
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr int numeriPerRiga = 5;
+constexpr int numeriPerScheda = 15;
+constexpr int segnoSchedaCompleta = 6;
+
+bool contiene(const std::vector<int>& riga, int numero) {
+    return std::find(riga.begin(), riga.end(), numero) != riga.end();
+}
+
+} // namespace
+
+Scheda::Scheda()
+    : riga1(numeriPerRiga, 0), riga2(numeriPerRiga, 0), riga3(numeriPerRiga, 0), segnatiRiga1(0),
+      segnatiRiga2(0), segnatiRiga3(0), segnatiTotale(0) {
+    rigenera();
+}
+
+void Scheda::rigenera() {
+    Bussolotto bussolotto(90);
+    for (std::vector<int>* riga : {&riga1, &riga2, &riga3}) {
+        for (std::size_t i = 0; i < riga->size(); ++i) {
+            riga->at(i) = bussolotto.estrai();
+        }
+        ordinaRiga(*riga);
+    }
+    segnatiTotale = 0;
+    segnatiRiga1 = 0;
+    segnatiRiga2 = 0;
+    segnatiRiga3 = 0;
+}
+
+int Scheda::ordinaRiga(std::vector<int>& riga) {
+    int passate = 0;
+    bool scambiato = true;
+    for (std::size_t limite = riga.empty() ? 0 : riga.size() - 1; scambiato && limite > 0;
+         --limite) {
+        scambiato = false;
+        ++passate;
+        for (std::size_t i = 0; i < limite; ++i) {
+            if (riga.at(i) > riga.at(i + 1)) {
+                std::swap(riga.at(i), riga.at(i + 1));
+                scambiato = true;
+            }
+        }
+    }
+    return passate;
+}
+
+void Scheda::visualizza(int numeroScheda) const {
+    std::cout << "\n\n\tscheda n. " << numeroScheda << std::endl;
+    visualizzaRiga(riga1);
+    visualizzaRiga(riga2);
+    visualizzaRiga(riga3);
+}
+
+void Scheda::visualizzaRiga(std::vector<int> riga) {
+    std::cout << "\n";
+    for (const int numero : riga) {
+        std::cout << "\t" << numero;
+    }
+}
+
+int Scheda::numero(int numeroEstratto) {
+    int* segnati = nullptr;
+    if (contiene(riga1, numeroEstratto)) {
+        segnati = &segnatiRiga1;
+    } else if (contiene(riga2, numeroEstratto)) {
+        segnati = &segnatiRiga2;
+    } else if (contiene(riga3, numeroEstratto)) {
+        segnati = &segnatiRiga3;
+    } else {
+        return 0;
+    }
+    ++segnatiTotale;
+    ++*segnati;
+    return segnatiTotale == numeriPerScheda ? segnoSchedaCompleta : *segnati;
+}
+
+const std::vector<int>& Scheda::getRiga(int indice) const {
+    switch (indice) {
+    case 0:
+        return riga1;
+    case 1:
+        return riga2;
+    case 2:
+        return riga3;
+    default:
+        throw std::out_of_range("Scheda::getRiga");
+    }
+}
+
+int Scheda::getSegnatiRiga(int indice) const {
+    switch (indice) {
+    case 0:
+        return segnatiRiga1;
+    case 1:
+        return segnatiRiga2;
+    case 2:
+        return segnatiRiga3;
+    default:
+        throw std::out_of_range("Scheda::getSegnatiRiga");
+    }
+}
+
+int Scheda::getSegnatiTotale() const {
+    return segnatiTotale;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// The console services the game needs, over the platform's own terminal.
+namespace terminale {
+
+// Puts the terminal in the game's mode (no echo, single keys) for as long as it lives, and
+// makes sure the original mode comes back on every way out, signals included.
+class SessioneTerminale {
+public:
+    SessioneTerminale();
+    ~SessioneTerminale();
+    SessioneTerminale(const SessioneTerminale&) = delete;
+    SessioneTerminale& operator=(const SessioneTerminale&) = delete;
+};
+
+// Puts the terminal's original mode back; safe to call more than once.
+void ripristina();
+
+// Waits for one key and returns its code (see tasti.h), without echo. Flushes std::cout first.
+// At end of input the terminal is restored and the program ends with status 0.
+int leggiTasto();
+
+// Reads one whitespace-delimited word, echoed and editable as the terminal's own line input.
+// The rest of the line is kept for the next word; an empty word at end of input.
+std::string leggiParola();
+
+// Clears the screen and homes the cursor.
+void pulisciSchermo();
+
+} // namespace terminale
