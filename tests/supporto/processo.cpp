@@ -1,0 +1,228 @@
+#include "processo.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utmp.h>
+
+namespace {
+
+using Orologio = std::chrono::steady_clock;
+
+[[noreturn]] void avviaTombola() {
+    execl(TOMBOLA_ESEGUIBILE, TOMBOLA_ESEGUIBILE, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+void registraFine(int statoAttesa, Esito& esito) {
+    esito.terminato = true;
+    if (WIFEXITED(statoAttesa)) {
+        esito.stato = WEXITSTATUS(statoAttesa);
+    } else if (WIFSIGNALED(statoAttesa)) {
+        esito.segnale = WTERMSIG(statoAttesa);
+    }
+}
+
+int millisecondiRimasti(Orologio::time_point scadenza) {
+    const auto resto =
+        std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - Orologio::now()).count();
+    return resto > 0 ? static_cast<int>(resto) : 0;
+}
+
+} // namespace
+
+Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limite) {
+    int versoFiglio[2];
+    int dalFiglio[2];
+    if (pipe(versoFiglio) != 0 || pipe(dalFiglio) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t figlio = fork();
+    if (figlio == 0) {
+        dup2(versoFiglio[0], STDIN_FILENO);
+        dup2(dalFiglio[1], STDOUT_FILENO);
+        close(versoFiglio[0]);
+        close(versoFiglio[1]);
+        close(dalFiglio[0]);
+        close(dalFiglio[1]);
+        avviaTombola();
+    }
+    close(versoFiglio[0]);
+    close(dalFiglio[1]);
+    fcntl(versoFiglio[1], F_SETFL, O_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
+
+    Esito esito;
+    std::size_t scritti = 0;
+    int scrittura = versoFiglio[1];
+    if (ingresso.empty()) {
+        close(scrittura);
+        scrittura = -1;
+    }
+    const auto scadenza = Orologio::now() + limite;
+    bool ucciso = false;
+    char blocco[65536];
+    for (;;) {
+        pollfd attese[2] = {{dalFiglio[0], POLLIN, 0}, {scrittura, POLLOUT, 0}};
+        const int pronti = poll(attese, scrittura >= 0 ? 2 : 1, millisecondiRimasti(scadenza));
+        if (pronti == 0) {
+            kill(figlio, SIGKILL);
+            ucciso = true;
+            break;
+        }
+        if (pronti < 0) {
+            continue;
+        }
+        if (scrittura >= 0 && (attese[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n =
+                write(scrittura, ingresso.data() + scritti, ingresso.size() - scritti);
+            if (n > 0) {
+                scritti += static_cast<std::size_t>(n);
+            }
+            if (scritti == ingresso.size() || (n < 0 && errno != EAGAIN)) {
+                close(scrittura);
+                scrittura = -1;
+            }
+        }
+        if ((attese[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            const ssize_t n = read(dalFiglio[0], blocco, sizeof blocco);
+            if (n <= 0) {
+                break;
+            }
+            esito.output.append(blocco, static_cast<std::size_t>(n));
+        }
+    }
+    if (scrittura >= 0) {
+        close(scrittura);
+    }
+    close(dalFiglio[0]);
+    int statoAttesa = 0;
+    waitpid(figlio, &statoAttesa, 0);
+    if (!ucciso) {
+        registraFine(statoAttesa, esito);
+    }
+    return esito;
+}
+
+std::string comeTerminale(const std::string& testo) {
+    std::string risultato;
+    for (const char c : testo) {
+        if (c == '\n') {
+            risultato += '\r';
+        }
+        risultato += c;
+    }
+    return risultato;
+}
+
+bool stessiModi(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+SessionePty::SessionePty() {
+    winsize finestra{};
+    finestra.ws_row = 50;
+    finestra.ws_col = 132;
+    if (openpty(&master, &slave, nullptr, nullptr, &finestra) != 0) {
+        throw std::runtime_error("openpty");
+    }
+    tcgetattr(slave, &iniziali);
+    figlio = fork();
+    if (figlio == 0) {
+        close(master);
+        if (login_tty(slave) != 0) {
+            _exit(126);
+        }
+        avviaTombola();
+    }
+    // The slave stays open here so the terminal's modes can still be read after the end.
+}
+
+SessionePty::~SessionePty() {
+    if (!finito && figlio > 0) {
+        kill(figlio, SIGKILL);
+        waitpid(figlio, nullptr, 0);
+    }
+    close(master);
+    close(slave);
+}
+
+bool SessionePty::leggiDisponibile(int attesaMs) {
+    pollfd attesa{master, POLLIN, 0};
+    if (poll(&attesa, 1, attesaMs) <= 0) {
+        return false;
+    }
+    char blocco[4096];
+    const ssize_t n = read(master, blocco, sizeof blocco);
+    if (n <= 0) {
+        return false;
+    }
+    output.append(blocco, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool SessionePty::attendi(const std::string& testo, std::chrono::milliseconds limite) {
+    const auto scadenza = Orologio::now() + limite;
+    while (output.find(testo, segno) == std::string::npos) {
+        if (Orologio::now() >= scadenza) {
+            return false;
+        }
+        leggiDisponibile(std::min(millisecondiRimasti(scadenza), 100));
+    }
+    return true;
+}
+
+void SessionePty::digita(const std::string& byte) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::size_t scritti = 0;
+    while (scritti < byte.size()) {
+        const ssize_t n = write(master, byte.data() + scritti, byte.size() - scritti);
+        if (n > 0) {
+            scritti += static_cast<std::size_t>(n);
+        } else if (errno != EINTR && errno != EAGAIN) {
+            break;
+        }
+    }
+}
+
+void SessionePty::segna() {
+    segno = output.size();
+}
+
+std::string SessionePty::dalSegno() const {
+    return output.substr(segno);
+}
+
+bool SessionePty::attendiFine(Esito& esito, std::chrono::milliseconds limite) {
+    const auto scadenza = Orologio::now() + limite;
+    for (;;) {
+        int statoAttesa = 0;
+        const pid_t fatto = waitpid(figlio, &statoAttesa, WNOHANG);
+        if (fatto == figlio) {
+            finito = true;
+            while (leggiDisponibile(0)) {
+            }
+            registraFine(statoAttesa, esito);
+            esito.output = output;
+            return true;
+        }
+        if (Orologio::now() >= scadenza) {
+            return false;
+        }
+        leggiDisponibile(20);
+    }
+}
+
+termios SessionePty::modiAttuali() const {
+    termios modi{};
+    tcgetattr(slave, &modi);
+    return modi;
+}

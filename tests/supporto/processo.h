@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+
+// Drives the built tombola the way a player or a script does.
+
+struct Esito {
+    std::string output;
+    bool terminato = false; // false when it had to be killed at the time limit
+    int stato = -1;         // exit status when it exited
+    int segnale = 0;        // the signal that ended it, 0 when it exited
+};
+
+// Runs tombola with `ingresso` on a pipe as its standard input and collects its output.
+Esito eseguiConPipe(const std::string& ingresso,
+                    std::chrono::milliseconds limite = std::chrono::seconds(120));
+
+// What the program's text looks like once a terminal's output processing turned \n into \r\n.
+std::string comeTerminale(const std::string& testo);
+
+bool stessiModi(const termios& a, const termios& b);
+
+// tombola under a pseudo-terminal, with the terminal's modes readable before and after.
+class SessionePty {
+public:
+    SessionePty();
+    ~SessionePty();
+    SessionePty(const SessionePty&) = delete;
+    SessionePty& operator=(const SessionePty&) = delete;
+
+    // Waits until the output since the last mark contains `testo`.
+    bool attendi(const std::string& testo,
+                 std::chrono::milliseconds limite = std::chrono::seconds(30));
+    // Pauses a moment, so the program is at its read, then types the bytes.
+    void digita(const std::string& byte);
+    // Sets the mark at the end of the output read so far.
+    void segna();
+    std::string dalSegno() const;
+
+    // Waits for the program to end; false at the time limit.
+    bool attendiFine(Esito& esito, std::chrono::milliseconds limite = std::chrono::seconds(30));
+
+    termios modiIniziali() const { return iniziali; }
+    termios modiAttuali() const;
+    pid_t pid() const { return figlio; }
+
+private:
+    bool leggiDisponibile(int attesaMs);
+
+    int master = -1;
+    int slave = -1;
+    pid_t figlio = -1;
+    bool finito = false;
+    termios iniziali{};
+    std::string output;
+    std::size_t segno = 0;
+};

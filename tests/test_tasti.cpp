@@ -1,0 +1,98 @@
+#include "tasti.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int T = tasti::nessunByte; // the short wait after an Escape expired here
+constexpr int S = tasti::speciale;
+constexpr int F = tasti::fine;
+
+// Bytes as a terminal delivers them; T marks a pause longer than an escape sequence takes.
+// A blocking read never sees a pause, and at the end the source keeps answering end of input.
+std::vector<int> decodificaTutto(const std::vector<int>& byte) {
+    std::size_t posizione = 0;
+    const tasti::SorgenteByte sorgente = [&](bool attendi) {
+        while (attendi && posizione < byte.size() && byte.at(posizione) == T) {
+            ++posizione;
+        }
+        return posizione < byte.size() ? byte.at(posizione++) : tasti::fineByte;
+    };
+    std::vector<int> codici;
+    for (int codice = 0; codice != F;) {
+        codice = tasti::decodificaTasto(sorgente);
+        codici.push_back(codice);
+    }
+    return codici;
+}
+
+std::vector<int> byteDi(const std::string& testo) {
+    std::vector<int> byte;
+    for (const char c : testo) {
+        byte.push_back(static_cast<unsigned char>(c));
+    }
+    return byte;
+}
+
+struct Caso {
+    const char* nome;
+    std::vector<int> byte;
+    std::vector<int> codici;
+};
+
+class DecodificaTasti : public testing::TestWithParam<Caso> {};
+
+TEST_P(DecodificaTasti, DaiByteAiCodici) {
+    EXPECT_EQ(decodificaTutto(GetParam().byte), GetParam().codici);
+}
+
+const Caso casi[] = {
+    {"nulla", {}, {F}},
+    {"lettereECifre", byteDi("aZ3e"), {'a', 'Z', '3', 'e', F}},
+    {"invioDaCrELf", byteDi("\r\n"), {13, 13, F}},
+    {"cancellaDaDelEBs", {127, 8}, {8, 8, F}},
+    {"byteQualsiasi", {0, 1, 200, 255}, {0, 1, 200, 255, F}},
+    {"frecce", byteDi("\x1b[A\x1b[B\x1b[C\x1b[D"), {S, S, S, S, F}},
+    {"canc", byteDi("\x1b[3~"), {S, F}},
+    {"cancSeguitoDaTre", byteDi("\x1b[3~3"), {S, '3', F}},
+    {"insHomeEndPagine",
+     byteDi("\x1b[2~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[5~\x1b[6~"),
+     {S, S, S, S, S, S, S, F}},
+    {"homeEndSs3", byteDi("\x1bOH\x1bOF"), {S, S, F}},
+    {"f1F4Ss3", byteDi("\x1bOP\x1bOQ\x1bOR\x1bOS"), {S, S, S, S, F}},
+    {"f5F12",
+     byteDi("\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"),
+     {S, S, S, S, S, S, S, S, F}},
+    {"f1ConsoleLinux", byteDi("\x1b[[A\x1b[[E1"), {S, S, '1', F}},
+    {"modificatori", byteDi("\x1b[1;5C\x1b[3;2~v"), {S, S, 'v', F}},
+    {"altTasto",
+     byteDi("\x1b"
+            "1\x1b"
+            "c\x1b"
+            "e"),
+     {S, S, S, F}},
+    {"escapeDaSolo", {27, T, '3'}, {S, '3', F}},
+    {"escapeAllaFine", {27}, {S, F}},
+    {"dueEscapeSoli", {27, T, 27, T, 'e'}, {S, S, 'e', F}},
+    {"sequenzaSpezzata", {27, '[', '3', '~', 'x'}, {S, 'x', F}},
+    {"sequenzaInterrotta", {27, '[', '3', T, '~'}, {S, '~', F}},
+    {"sequenzaIncompiutaAllaFine", {27, '[', '1', ';'}, {S, F}},
+    {"ss3IncompiutaAllaFine", {27, 'O'}, {S, F}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTasti, testing::ValuesIn(casi),
+                         [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
+TEST(CodiceSpeciale, NonAgisceComeTastoDelGioco) {
+    const char basso = static_cast<char>(tasti::speciale & 0xFF);
+    for (const char tasto : std::string("0123456789-123vectE")) {
+        EXPECT_NE(basso, tasto);
+    }
+    EXPECT_NE(basso, static_cast<char>(tasti::invio));
+    EXPECT_NE(basso, static_cast<char>(tasti::cancella));
+}
+
+} // namespace
