@@ -1,1 +1,238 @@
+// Adding, removing and listing players, through whole scripted sessions and at a terminal.
 
+#include "processo.h"
+#include "schermate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using schermo::banner;
+using schermo::GiocatoreLetto;
+using schermo::paginaMenu;
+using schermo::pagine;
+
+const std::string intestazioneAggiunta = banner + "\n\tInserimento dei giocatori\n\n";
+const std::string domandaGiocatori = "\n\tquanti giocatori vuoi inserire ? : ";
+const std::string domandaSchede = "\tQuantita' schede ? : ";
+const std::string nessuno = "\n\tNessun giocatore inserito!!";
+const std::string domandaNome = "\n\tInserisci il nome del giocatore da eliminare : ";
+
+std::string nomeN(int numero) {
+    return "\n\tGiocatore n." + std::to_string(numero) + "\n\tNome : ";
+}
+
+std::string nonTrovato(const std::string& nome) {
+    return "\n\t\aIl giocatore " + nome + " non e' nell'elenco!!";
+}
+
+Esito esegui(const std::string& ingresso) {
+    Esito esito = eseguiConPipe(ingresso);
+    EXPECT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    return esito;
+}
+
+// The players of a listing page started from the main menu.
+std::vector<GiocatoreLetto> elencoDi(const std::string& pagina) {
+    EXPECT_EQ(pagina.substr(0, banner.size()), banner);
+    const auto letti = schermo::leggiElenco(pagina.substr(banner.size()));
+    EXPECT_TRUE(letti.has_value()) << testing::PrintToString(pagina);
+    return letti.value_or(std::vector<GiocatoreLetto>{});
+}
+
+std::vector<std::string> nomiDi(const std::vector<GiocatoreLetto>& giocatori) {
+    std::vector<std::string> nomi;
+    for (const GiocatoreLetto& giocatore : giocatori) {
+        nomi.push_back(giocatore.nome);
+    }
+    return nomi;
+}
+
+TEST(Aggiunta, ConteggiNonPositiviRichiedonoDiNuovo) {
+    const Esito esito = esegui("1"
+                               "0\r"
+                               "-3\r"
+                               "2\r"
+                               "Anna\n"
+                               "0\r"
+                               "-1\r"
+                               "\r"
+                               "1\r"
+                               "Bruno\n"
+                               "2\r"
+                               "vke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(schermo::pulizia + p.at(0), paginaMenu);
+    EXPECT_EQ(p.at(1), intestazioneAggiunta + domandaGiocatori + "0\n" +
+                           "\n\t\aalmeno un giocatore!!" + domandaGiocatori + "-3\n" +
+                           "\n\t\aalmeno un giocatore!!" + domandaGiocatori + "2\n" + nomeN(1) +
+                           domandaSchede + "0\n" + "\t\aalmeno 1!!" + domandaSchede + "-1\n" +
+                           "\t\aalmeno 1!!" + domandaSchede + "0\n" + "\t\aalmeno 1!!" +
+                           domandaSchede + "1\n" + nomeN(2) + domandaSchede + "2\n");
+    EXPECT_EQ(schermo::pulizia + p.at(2), paginaMenu);
+    const std::vector<GiocatoreLetto> giocatori = elencoDi(p.at(3));
+    ASSERT_EQ(nomiDi(giocatori), (std::vector<std::string>{"Anna", "Bruno"}));
+    EXPECT_EQ(giocatori.at(0).schede.size(), 1u);
+    EXPECT_EQ(giocatori.at(1).schede.size(), 2u);
+}
+
+TEST(Aggiunta, DueParoleSuUnaRigaSonoDueNomi) {
+    const Esito esito = esegui("1"
+                               "2\r"
+                               "Anna Rossi\n"
+                               "1\r"
+                               "1\r"
+                               "vke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    // The second name is taken at once: its prompt is followed straight by the card question.
+    EXPECT_EQ(p.at(1), intestazioneAggiunta + domandaGiocatori + "2\n" + nomeN(1) + domandaSchede +
+                           "1\n" + nomeN(2) + domandaSchede + "1\n");
+    EXPECT_EQ(nomiDi(elencoDi(p.at(3))), (std::vector<std::string>{"Anna", "Rossi"}));
+}
+
+TEST(Aggiunta, LaParolaRimastaVaAlComandoSeguente) {
+    const Esito esito = esegui("1"
+                               "1\r"
+                               "Anna Bruno\n"
+                               "1\r"
+                               "2"
+                               "k"
+                               "vke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 7u);
+    EXPECT_EQ(p.at(3), banner + domandaNome + nonTrovato("Bruno"));
+    EXPECT_EQ(nomiDi(elencoDi(p.at(5))), (std::vector<std::string>{"Anna"}));
+}
+
+TEST(Aggiunta, RigheVuoteNonTerminanoLaLetturaDelNome) {
+    const Esito esito = esegui("1"
+                               "1\r"
+                               "\n\n \t \n   Carla  \n"
+                               "1\r"
+                               "vke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(nomiDi(elencoDi(p.at(3))), (std::vector<std::string>{"Carla"}));
+}
+
+TEST(Elenco, VuotoAvvisaEAttendeUnTasto) {
+    const Esito esito = esegui("vk2ke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p.at(1), banner + nessuno);
+    EXPECT_EQ(p.at(3), banner + nessuno);
+    EXPECT_EQ(schermo::pulizia + p.at(4), paginaMenu);
+}
+
+TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
+    const Esito esito = esegui("1"
+                               "3\r"
+                               "Anna\n"
+                               "1\r"
+                               "anna\n"
+                               "1\r"
+                               "Anna\n"
+                               "2\r"
+                               "vk"
+                               "2"
+                               "Zoe\n"
+                               "k"
+                               "2"
+                               "ANNA\n"
+                               "k"
+                               "2"
+                               "Anna\n"
+                               "k"
+                               "vk"
+                               "2"
+                               "Anna\n"
+                               "k"
+                               "vk"
+                               "e");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 17u);
+    const std::vector<GiocatoreLetto> prima = elencoDi(p.at(3));
+    ASSERT_EQ(nomiDi(prima), (std::vector<std::string>{"Anna", "anna", "Anna"}));
+
+    EXPECT_EQ(p.at(5), banner + domandaNome + nonTrovato("Zoe"));
+    EXPECT_EQ(p.at(7), banner + domandaNome + nonTrovato("ANNA"));
+    EXPECT_EQ(p.at(9), banner + domandaNome + "\nGiocatore eliminato");
+
+    // The first Anna went; the others move up one place and keep their cards.
+    const std::vector<GiocatoreLetto> dopo = elencoDi(p.at(11));
+    ASSERT_EQ(nomiDi(dopo), (std::vector<std::string>{"anna", "Anna"}));
+    EXPECT_EQ(dopo.at(0).schede, prima.at(1).schede);
+    EXPECT_EQ(dopo.at(1).schede, prima.at(2).schede);
+
+    EXPECT_EQ(p.at(13), banner + domandaNome + "\nGiocatore eliminato");
+    EXPECT_EQ(nomiDi(elencoDi(p.at(15))), (std::vector<std::string>{"anna"}));
+}
+
+TEST(Elenco, NonCambiaIlRosterEDaSempreLeStesseSchede) {
+    const Esito esito = esegui("1"
+                               "2\r"
+                               "Anna\n"
+                               "3\r"
+                               "Bruno\n"
+                               "2\r"
+                               "vkvk3tke"
+                               "");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_GE(p.size(), 6u);
+    EXPECT_EQ(elencoDi(p.at(3)).size(), 2u);
+    EXPECT_EQ(p.at(3), p.at(5));
+}
+
+TEST(Partita, TreConUnSoloGiocatoreAvvisa) {
+    const Esito esito = esegui("1"
+                               "1\r"
+                               "Anna\n"
+                               "1\r"
+                               "3ke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p.at(2), paginaMenu.substr(schermo::pulizia.size()) +
+                           "\n\n\t\adevi inserire almeno due giocatori!!");
+}
+
+TEST(NomeAlTerminale, EcoEModificaDellaRigaSoloMentreSiScriveIlNome) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    // The terminal's own line mode while the name is read.
+    for (int prova = 0; prova < 200 && (pty.modiAttuali().c_lflag & ICANON) == 0; ++prova) {
+        pty.attendi("mai", std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(pty.modiAttuali().c_lflag & (ICANON | ECHO), 0u);
+    pty.segna();
+    pty.digita("Dxa\x7fvide\r");
+    ASSERT_TRUE(pty.attendi("schede ? : "));
+    EXPECT_NE(pty.dalSegno().find("Dxa"), std::string::npos); // echoed by the terminal
+    EXPECT_EQ(pty.modiAttuali().c_lflag & (ICANON | ECHO), 0u);
+    pty.segna();
+    pty.digita("x2\r");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    EXPECT_EQ(pty.dalSegno().substr(0, 3), "2\r\n"); // the x is neither echoed nor taken
+    pty.segna();
+    pty.digita("v");
+    ASSERT_TRUE(pty.attendi("scheda n. 2"));
+    EXPECT_NE(pty.dalSegno().find("Giocatore n.1 : Dxvide\r\n"), std::string::npos);
+    pty.digita("k");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+} // namespace

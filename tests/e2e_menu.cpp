@@ -1,1 +1,165 @@
+// The main menu and the terminal layer, driven through a pseudo-terminal and through a pipe.
 
+#include "processo.h"
+#include "schermate.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+namespace {
+
+using schermo::paginaMenu;
+
+const std::string avvisoPochi = "\n\n\t\adevi inserire almeno due giocatori!!";
+
+void attendiMenu(SessionePty& pty) {
+    ASSERT_TRUE(pty.attendi("\tscelta : ")) << pty.dalSegno();
+}
+
+TEST(MenuAlTerminale, PaginaEsattaEUscitaConE) {
+    SessionePty pty;
+    attendiMenu(pty);
+    EXPECT_EQ(pty.dalSegno(), comeTerminale(paginaMenu));
+    const termios inGioco = pty.modiAttuali();
+    EXPECT_EQ(inGioco.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_NE(inGioco.c_lflag & ISIG, 0u);
+    EXPECT_NE(inGioco.c_oflag & OPOST, 0u);
+
+    pty.segna();
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(pty.dalSegno(), "");
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+// Each of these is one key without a command: it brings exactly a fresh menu page, with nothing
+// echoed and, for Delete (ESC [ 3 ~), no warning of the key 3.
+TEST(MenuAlTerminale, TastiSenzaComandoRiportanoSoloIlMenu) {
+    const char* const tasti[] = {
+        "E",
+        "V",
+        "x",
+        " ",
+        "\t",
+        "\r",
+        "\x7f",
+        "0",
+        "4",
+        "\x1b[A",
+        "\x1b[B",
+        "\x1b[C",
+        "\x1b[D",
+        "\x1bOA",
+        "\x1b[H",
+        "\x1b[F",
+        "\x1b[1~",
+        "\x1b[4~",
+        "\x1b[2~",
+        "\x1b[3~",
+        "\x1b[5~",
+        "\x1b[6~",
+        "\x1bOP",
+        "\x1bOQ",
+        "\x1bOR",
+        "\x1bOS",
+        "\x1b[15~",
+        "\x1b[17~",
+        "\x1b[18~",
+        "\x1b[19~",
+        "\x1b[20~",
+        "\x1b[21~",
+        "\x1b[23~",
+        "\x1b[24~",
+        "\x1b[[A",
+        "\x1b[1;5C",
+        "\x1b[3;5~",
+        "\x1b"
+        "1",
+        "\x1b"
+        "3",
+        "\x1b"
+        "e",
+        "\x1b"
+        "v",
+        "\x1b",
+    };
+    SessionePty pty;
+    attendiMenu(pty);
+    for (const char* tasto : tasti) {
+        pty.segna();
+        pty.digita(tasto);
+        attendiMenu(pty);
+        EXPECT_EQ(pty.dalSegno(), comeTerminale(paginaMenu)) << testing::PrintToString(tasto);
+    }
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+}
+
+TEST(MenuAlTerminale, TreSenzaGiocatoriAvvisaEAttendeUnTasto) {
+    SessionePty pty;
+    attendiMenu(pty);
+    pty.segna();
+    pty.digita("3");
+    ASSERT_TRUE(pty.attendi("giocatori!!"));
+    EXPECT_EQ(pty.dalSegno(), comeTerminale(avvisoPochi));
+    pty.segna();
+    pty.digita("\x1b[3~");
+    attendiMenu(pty);
+    EXPECT_EQ(pty.dalSegno(), comeTerminale(paginaMenu));
+}
+
+TEST(MenuAlTerminale, CtrlCRipristinaIlTerminale) {
+    SessionePty pty;
+    attendiMenu(pty);
+    pty.digita("\x03");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.segnale, SIGINT);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+TEST(MenuDaPipe, SessioneCompleta) {
+    const Esito esito = eseguiConPipe("xEV\x1b[A\x1b[3~"
+                                      "3"
+                                      "ke");
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    std::string atteso;
+    for (int pagina = 0; pagina < 6; ++pagina) {
+        atteso += paginaMenu;
+    }
+    EXPECT_EQ(esito.output, atteso + avvisoPochi + paginaMenu);
+}
+
+TEST(MenuDaPipe, ESoloMinuscolaEsceEIlRestoNonSiLegge) {
+    const Esito esito = eseguiConPipe("e3333");
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.output, paginaMenu);
+}
+
+TEST(MenuDaPipe, FineDellInputTerminaSubitoConZero) {
+    const auto inizio = std::chrono::steady_clock::now();
+    const Esito esito = eseguiConPipe("", std::chrono::seconds(10));
+    const auto durata = std::chrono::steady_clock::now() - inizio;
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.output, paginaMenu);
+    EXPECT_LT(durata, std::chrono::seconds(1));
+}
+
+TEST(MenuDaPipe, FineDellInputDopoLAvvisoTerminaConZero) {
+    const Esito esito = eseguiConPipe("3", std::chrono::seconds(10));
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.output, paginaMenu + avvisoPochi);
+}
+
+} // namespace

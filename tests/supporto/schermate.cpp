@@ -1,0 +1,143 @@
+#include "schermate.h"
+
+#include <cctype>
+
+namespace schermo {
+
+const std::string pulizia = "\x1b[H\x1b[2J\x1b[3J";
+const std::string banner = std::string("\n\t\tTOMBOLA\tversione ") + TOMBOLA_VERSIONE + "\n\n";
+const std::string paginaMenu = pulizia + banner +
+                               "\n\t\tMenu' principale\n"
+                               "\n\t1 - aggiungi giocatori\n"
+                               "\n\t2 - elimina giocatori\n"
+                               "\n\t3 - partita\n"
+                               "\n\tv - visualizza giocatori inseriti\n"
+                               "\n\te esci\n"
+                               "\n\tscelta : ";
+const std::string comandiPartita =
+    "\n\n   [c] -> continua\t [v] -> visualizza giocatori e schede\t[t] -> termina";
+const std::string finePartita = "\n\n\tPartita terminata!!\a";
+
+std::vector<std::string> pagine(const std::string& output) {
+    std::vector<std::string> risultato;
+    std::size_t inizio = output.find(pulizia);
+    while (inizio != std::string::npos) {
+        inizio += pulizia.size();
+        const std::size_t fine = output.find(pulizia, inizio);
+        risultato.push_back(
+            output.substr(inizio, fine == std::string::npos ? fine : fine - inizio));
+        inizio = fine;
+    }
+    return risultato;
+}
+
+std::string elenco(const std::vector<GiocatoreLetto>& giocatori) {
+    std::string testo;
+    for (std::size_t i = 0; i < giocatori.size(); ++i) {
+        testo += "\n\n   Giocatore n." + std::to_string(i + 1) + " : " + giocatori[i].nome + "\n";
+        for (std::size_t s = 0; s < giocatori[i].schede.size(); ++s) {
+            testo += "\n\n\tscheda n. " + std::to_string(s + 1) + "\n";
+            for (const std::vector<int>& riga : giocatori[i].schede[s]) {
+                testo += "\n";
+                for (const int numero : riga) {
+                    testo += "\t" + std::to_string(numero);
+                }
+            }
+        }
+    }
+    return testo;
+}
+
+namespace {
+
+class Cursore {
+public:
+    explicit Cursore(const std::string& t) : testo(t) {}
+
+    bool salta(const std::string& atteso) {
+        if (testo.compare(posizione, atteso.size(), atteso) != 0) {
+            return false;
+        }
+        posizione += atteso.size();
+        return true;
+    }
+    int numero() {
+        int valore = 0;
+        while (posizione < testo.size() &&
+               std::isdigit(static_cast<unsigned char>(testo[posizione]))) {
+            valore = valore * 10 + (testo[posizione++] - '0');
+        }
+        return valore;
+    }
+    std::string finoA(char fine) {
+        const std::size_t inizio = posizione;
+        while (posizione < testo.size() && testo[posizione] != fine) {
+            ++posizione;
+        }
+        return testo.substr(inizio, posizione - inizio);
+    }
+    bool finito() const { return posizione == testo.size(); }
+
+private:
+    const std::string& testo;
+    std::size_t posizione = 0;
+};
+
+} // namespace
+
+std::optional<std::vector<GiocatoreLetto>> leggiElenco(const std::string& testo) {
+    std::vector<GiocatoreLetto> giocatori;
+    Cursore cursore(testo);
+    while (cursore.salta("\n\n   Giocatore n.")) {
+        GiocatoreLetto giocatore;
+        cursore.numero();
+        if (!cursore.salta(" : ")) {
+            return std::nullopt;
+        }
+        giocatore.nome = cursore.finoA('\n');
+        if (!cursore.salta("\n")) {
+            return std::nullopt;
+        }
+        while (cursore.salta("\n\n\tscheda n. ")) {
+            cursore.numero();
+            if (!cursore.salta("\n")) {
+                return std::nullopt;
+            }
+            std::vector<std::vector<int>> scheda(3);
+            for (std::vector<int>& riga : scheda) {
+                if (!cursore.salta("\n")) {
+                    return std::nullopt;
+                }
+                while (cursore.salta("\t")) {
+                    riga.push_back(cursore.numero());
+                }
+            }
+            giocatore.schede.push_back(scheda);
+        }
+        giocatori.push_back(giocatore);
+    }
+    // Only a listing that reads back to the very same text counts as well formed.
+    if (!cursore.finito() || elenco(giocatori) != testo) {
+        return std::nullopt;
+    }
+    return giocatori;
+}
+
+std::string tabellone(const std::vector<bool>& estratti) {
+    std::string testo = "\n\t\tTabellone da 90 numeri\n\n";
+    for (int numero = 1; numero <= 90; ++numero) {
+        if (estratti.at(static_cast<std::size_t>(numero))) {
+            testo += (numero <= 9 ? "    " : "   ") + std::to_string(numero);
+        } else {
+            testo += "    X";
+        }
+        if (numero % 10 == 0) {
+            testo += "\n";
+        } else if (numero % 10 == 5) {
+            testo += "  ";
+        }
+    }
+    return testo;
+}
+
+} // namespace schermo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The game's screens as a player sees them, written out here independently of the game's code.
+namespace schermo {
+
+extern const std::string pulizia;
+extern const std::string banner;
+// The main menu page, its clear included.
+extern const std::string paginaMenu;
+extern const std::string comandiPartita;
+extern const std::string finePartita;
+
+// The pages of an output: the text after each screen clear (the text before the first dropped).
+std::vector<std::string> pagine(const std::string& output);
+
+struct GiocatoreLetto {
+    std::string nome;
+    std::vector<std::vector<std::vector<int>>> schede; // cards, rows, numbers
+};
+
+// The roster listing, as the listing command writes it.
+std::string elenco(const std::vector<GiocatoreLetto>& giocatori);
+
+// Reads back a roster listing; nullopt unless `testo` is exactly such a listing.
+std::optional<std::vector<GiocatoreLetto>> leggiElenco(const std::string& testo);
+
+// The board of a drum of 90; estratti[n] tells whether n (1 to 90) has been drawn.
+std::string tabellone(const std::vector<bool>& estratti);
+
+} // namespace schermo
