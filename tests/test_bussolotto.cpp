@@ -68,6 +68,8 @@ struct CasoValore {
     std::vector<std::uint32_t> preparazione; // values drawn first, on a fresh drum of 90
     std::uint32_t valore;
     int atteso;
+
+    friend void PrintTo(const CasoValore& caso, std::ostream* os) { *os << caso.nome; }
 };
 
 class ValoreDelGeneratore : public testing::TestWithParam<CasoValore> {};

@@ -76,6 +76,8 @@ struct CasoPunteggi {
     int prima2;
     int punteggio;
     std::vector<int> schedeAnnunciate;
+
+    friend void PrintTo(const CasoPunteggi& caso, std::ostream* os) { *os << caso.nome; }
 };
 
 class PunteggiSuDueSchede : public testing::TestWithParam<CasoPunteggi> {};

@@ -40,6 +40,8 @@ struct Caso {
     std::vector<int> tasti;
     int valore;
     std::string schermo; // after the prompt
+
+    friend void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
 };
 
 class ReadInt : public testing::TestWithParam<Caso> {};

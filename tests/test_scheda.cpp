@@ -165,6 +165,10 @@ TEST_F(SchedaGenerata, VisualizzaLaSchedaConIlSuoNumero) {
 struct CasoOrdinamento {
     std::vector<int> riga;
     int passate;
+
+    friend void PrintTo(const CasoOrdinamento& caso, std::ostream* os) {
+        *os << testing::PrintToString(caso.riga);
+    }
 };
 
 class OrdinaRiga : public testing::TestWithParam<CasoOrdinamento> {};

@@ -41,6 +41,8 @@ struct Caso {
     const char* nome;
     std::vector<int> byte;
     std::vector<int> codici;
+
+    friend void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
 };
 
 class DecodificaTasti : public testing::TestWithParam<Caso> {};
