@@ -1,13 +1,66 @@
 #include "giocatori.h"
 
+#include "memoria.h"
 #include "menu.h"
 #include "readInt.h"
 #include "terminale.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace {
+
+const char* const domandaSchede = "\tQuantita' schede ? : ";
+const char* const avvisoMemoria = "\t\atroppe schede per la memoria!!";
+
+// A card's own size and its three rows of five, as the allocator hands them out.
+constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * 32;
+// The roster, a match's copy of it and the copy its v listing makes.
+constexpr std::uint64_t copieDelRoster = 3;
+
+std::uint64_t schedeNelRoster(const Elenco& giocatori) {
+    std::uint64_t schede = 0;
+    for (const Giocatore& giocatore : giocatori) {
+        schede += giocatore.getSchede().size();
+    }
+    return schede;
+}
+
+// Whether the roster and its copies would still fit in half the machine's memory.
+bool schedeInMemoria(const Elenco& giocatori, int richieste) {
+    const std::uint64_t memoria = memoriaFisica();
+    if (memoria == 0) {
+        return true; // nothing known: the allocation failure is the only guard
+    }
+    const std::uint64_t totali = schedeNelRoster(giocatori) + static_cast<std::uint64_t>(richieste);
+    return totali <= memoria / 2 / (byteStimatiPerScheda * copieDelRoster);
+}
+
+int chiediSchede(const Elenco& giocatori) {
+    for (;;) {
+        const int schede = readInt(domandaSchede);
+        if (schede < 1) {
+            std::cout << "\t\aalmeno 1!!";
+        } else if (!schedeInMemoria(giocatori, schede)) {
+            std::cout << avvisoMemoria;
+        } else {
+            return schede;
+        }
+    }
+}
+
+// Asks for the card count and generates the cards, again while they do not fit in memory.
+Giocatore generaGiocatore(const std::string& nome, const Elenco& giocatori) {
+    for (;;) {
+        const int schede = chiediSchede(giocatori);
+        try {
+            return Giocatore(nome, schede);
+        } catch (const std::bad_alloc&) {
+            std::cout << avvisoMemoria;
+        }
+    }
+}
 
 // Asks again, prompt and all, until the answer is at least 1.
 int chiediAlmenoUno(const char* domanda, const char* avviso) {
@@ -32,9 +85,8 @@ void aggiungiGiocatori(Elenco& giocatori) {
         chiediAlmenoUno("\n\tquanti giocatori vuoi inserire ? : ", "\n\t\aalmeno un giocatore!!");
     for (int i = 1; i <= quanti; ++i) {
         std::cout << "\n\tGiocatore n." << i << "\n\tNome : ";
-        std::string nome = terminale::leggiParola();
-        const int schede = chiediAlmenoUno("\tQuantita' schede ? : ", "\t\aalmeno 1!!");
-        giocatori.emplace_back(std::move(nome), schede);
+        const std::string nome = terminale::leggiParola();
+        giocatori.push_back(generaGiocatore(nome, giocatori));
     }
 }
 

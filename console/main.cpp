@@ -6,12 +6,24 @@
 
 #include <ctime>
 #include <iostream>
+#include <new>
 
 namespace {
 
 void avvisaPochiGiocatori() {
     std::cout << "\n\n\t\adevi inserire almeno due giocatori!!";
     terminale::leggiTasto();
+}
+
+// A match and a listing work on copies of the roster; when a copy does not fit in memory the
+// command is given up and the roster stays as it was.
+template <typename Comando> void suUnaCopia(const Elenco& giocatori, Comando comando) {
+    try {
+        comando(giocatori);
+    } catch (const std::bad_alloc&) {
+        std::cout << "\n\n\t\amemoria insufficiente!!";
+        terminale::leggiTasto();
+    }
 }
 
 } // namespace
@@ -32,14 +44,14 @@ int main() {
             break;
         case '3':
             if (giocatori.size() > 1) {
-                partita(giocatori);
+                suUnaCopia(giocatori, partita);
             } else {
                 avvisaPochiGiocatori();
             }
             break;
         case 'v':
             titolo();
-            visualizzaGiocatori(giocatori);
+            suUnaCopia(giocatori, visualizzaGiocatori);
             break;
         default:
             break;

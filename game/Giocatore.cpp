@@ -6,6 +6,9 @@
 Giocatore::Giocatore(std::string nomeGiocatore, int numeroSchede) : nome(std::move(nomeGiocatore)) {
     // The working card's first numbers are never kept: each stored card is a regeneration.
     Scheda lavoro;
+    if (numeroSchede > 0) {
+        schede.reserve(static_cast<std::size_t>(numeroSchede));
+    }
     for (int i = 0; i < numeroSchede; ++i) {
         lavoro.rigenera();
         schede.push_back(lavoro);

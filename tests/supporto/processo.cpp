@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -38,7 +39,8 @@ int millisecondiRimasti(Orologio::time_point scadenza) {
 
 } // namespace
 
-Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limite) {
+Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limite,
+                    std::size_t limiteMemoria) {
     int versoFiglio[2];
     int dalFiglio[2];
     if (pipe(versoFiglio) != 0 || pipe(dalFiglio) != 0) {
@@ -52,6 +54,10 @@ Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limit
         close(versoFiglio[1]);
         close(dalFiglio[0]);
         close(dalFiglio[1]);
+        if (limiteMemoria > 0) {
+            const rlimit memoria{limiteMemoria, limiteMemoria};
+            setrlimit(RLIMIT_AS, &memoria);
+        }
         avviaTombola();
     }
     close(versoFiglio[0]);
@@ -127,7 +133,7 @@ bool stessiModi(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-SessionePty::SessionePty() {
+SessionePty::SessionePty(bool uscitaSuPipe) {
     winsize finestra{};
     finestra.ws_row = 50;
     finestra.ws_col = 132;
@@ -135,13 +141,27 @@ SessionePty::SessionePty() {
         throw std::runtime_error("openpty");
     }
     tcgetattr(slave, &iniziali);
+    int tubo[2] = {-1, -1};
+    if (uscitaSuPipe && pipe(tubo) != 0) {
+        throw std::runtime_error("pipe");
+    }
     figlio = fork();
     if (figlio == 0) {
         close(master);
         if (login_tty(slave) != 0) {
             _exit(126);
         }
+        if (uscitaSuPipe) {
+            dup2(tubo[1], STDOUT_FILENO);
+            close(tubo[0]);
+            close(tubo[1]);
+        }
         avviaTombola();
+    }
+    uscita = master;
+    if (uscitaSuPipe) {
+        close(tubo[1]);
+        uscita = tubo[0];
     }
     // The slave stays open here so the terminal's modes can still be read after the end.
 }
@@ -151,17 +171,30 @@ SessionePty::~SessionePty() {
         kill(figlio, SIGKILL);
         waitpid(figlio, nullptr, 0);
     }
+    if (uscita != master) {
+        close(uscita);
+    }
     close(master);
     close(slave);
 }
 
+void SessionePty::chiudiUscita() {
+    if (uscita != master) {
+        close(uscita);
+        uscita = -1;
+    }
+}
+
 bool SessionePty::leggiDisponibile(int attesaMs) {
-    pollfd attesa{master, POLLIN, 0};
+    if (uscita < 0) {
+        return false;
+    }
+    pollfd attesa{uscita, POLLIN, 0};
     if (poll(&attesa, 1, attesaMs) <= 0) {
         return false;
     }
     char blocco[4096];
-    const ssize_t n = read(master, blocco, sizeof blocco);
+    const ssize_t n = read(uscita, blocco, sizeof blocco);
     if (n <= 0) {
         return false;
     }
@@ -217,7 +250,9 @@ bool SessionePty::attendiFine(Esito& esito, std::chrono::milliseconds limite) {
         if (Orologio::now() >= scadenza) {
             return false;
         }
-        leggiDisponibile(20);
+        if (!leggiDisponibile(20) && uscita < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 }
 

@@ -15,8 +15,10 @@ struct Esito {
 };
 
 // Runs tombola with `ingresso` on a pipe as its standard input and collects its output.
+// A non-zero `limiteMemoria` caps its address space, in bytes.
 Esito eseguiConPipe(const std::string& ingresso,
-                    std::chrono::milliseconds limite = std::chrono::seconds(120));
+                    std::chrono::milliseconds limite = std::chrono::seconds(120),
+                    std::size_t limiteMemoria = 0);
 
 // What the program's text looks like once a terminal's output processing turned \n into \r\n.
 std::string comeTerminale(const std::string& testo);
@@ -26,7 +28,8 @@ bool stessiModi(const termios& a, const termios& b);
 // tombola under a pseudo-terminal, with the terminal's modes readable before and after.
 class SessionePty {
 public:
-    SessionePty();
+    // With uscitaSuPipe the program writes to a pipe instead of the terminal.
+    explicit SessionePty(bool uscitaSuPipe = false);
     ~SessionePty();
     SessionePty(const SessionePty&) = delete;
     SessionePty& operator=(const SessionePty&) = delete;
@@ -40,6 +43,9 @@ public:
     void segna();
     std::string dalSegno() const;
 
+    // Closes the reading end of the output, so the program's next write breaks the pipe.
+    void chiudiUscita();
+
     // Waits for the program to end; false at the time limit.
     bool attendiFine(Esito& esito, std::chrono::milliseconds limite = std::chrono::seconds(30));
 
@@ -52,6 +58,7 @@ private:
 
     int master = -1;
     int slave = -1;
+    int uscita = -1; // where the program's output is read
     pid_t figlio = -1;
     bool finito = false;
     termios iniziali{};

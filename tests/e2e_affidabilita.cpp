@@ -1,0 +1,399 @@
+// What a person or a script may do to the game: too many cards, input that ends anywhere,
+// signals, every possible key, long and odd names.
+
+#include "processo.h"
+#include "schermate.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <iterator>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using schermo::banner;
+using schermo::paginaMenu;
+using schermo::pagine;
+
+const std::string menuSenzaPulizia = paginaMenu.substr(schermo::pulizia.size());
+const std::string domandaSchede = "\tQuantita' schede ? : ";
+const std::string avvisoMemoria = "\t\atroppe schede per la memoria!!";
+
+Esito esegui(const std::string& ingresso, std::size_t limiteMemoria = 0) {
+    Esito esito = eseguiConPipe(ingresso, std::chrono::seconds(120), limiteMemoria);
+    EXPECT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    return esito;
+}
+
+std::string primoElenco(const std::vector<std::string>& p) {
+    for (const std::string& pagina : p) {
+        if (pagina.rfind(banner + "\n\n   Giocatore n.1 : ", 0) == 0) {
+            return pagina.substr(banner.size());
+        }
+    }
+    return "";
+}
+
+std::size_t schedeDelPrimo(const std::vector<std::string>& p) {
+    const auto giocatori = schermo::leggiElenco(primoElenco(p));
+    EXPECT_TRUE(giocatori.has_value());
+    return giocatori && !giocatori->empty() ? giocatori->front().schede.size() : 0;
+}
+
+TEST(Memoria, TroppeSchedeSiChiedonoDiNuovoSubito) {
+    const Esito esito = esegui("1"
+                               "1\r"
+                               "Anna\n"
+                               "2147483646\r"
+                               "1\r"
+                               "vke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    const std::string coda =
+        "\tNome : " + domandaSchede + "2147483646\n" + avvisoMemoria + domandaSchede + "1\n";
+    EXPECT_EQ(p.at(1).substr(p.at(1).size() - coda.size()), coda);
+    EXPECT_EQ(schedeDelPrimo(p), 1u);
+}
+
+#ifndef TOMBOLA_CON_SANITIZER
+// AddressSanitizer reserves far more address space than these limits leave, so these run only in
+// plain builds.
+constexpr std::size_t spazioLimitato = 256u << 20;
+
+TEST(Memoria, SchedeCheNonStannoNellaMemoriaConcessa) {
+    const Esito esito = esegui("1"
+                               "1\r"
+                               "Anna\n"
+                               "2000000\r"
+                               "2\r"
+                               "vke",
+                               spazioLimitato);
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    const std::string coda = domandaSchede + "2000000\n" + avvisoMemoria + domandaSchede + "2\n";
+    EXPECT_EQ(p.at(1).substr(p.at(1).size() - coda.size()), coda);
+    EXPECT_EQ(schedeDelPrimo(p), 2u);
+}
+
+TEST(Memoria, CopiaPerLaPartitaCheNonStaNellaMemoria) {
+    const Esito esito = esegui("1"
+                               "2\r"
+                               "Anna\n"
+                               "900000\r"
+                               "Bruno\n"
+                               "1\r"
+                               "3k"
+                               "2"
+                               "Bruno\n"
+                               "k"
+                               "3ke",
+                               spazioLimitato);
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 7u);
+    EXPECT_EQ(p.at(2), menuSenzaPulizia + "\n\n\t\amemoria insufficiente!!");
+    EXPECT_EQ(p.at(4), banner + "\n\tInserisci il nome del giocatore da eliminare : " +
+                           "\nGiocatore eliminato");
+    // Anna and her cards are still there: she alone is too few for a match.
+    EXPECT_EQ(p.at(5), menuSenzaPulizia + "\n\n\t\adevi inserire almeno due giocatori!!");
+}
+#endif
+
+} // namespace
+
+namespace {
+
+const std::string dueGiocatori = "1"
+                                 "2\r"
+                                 "Anna\n"
+                                 "1\r"
+                                 "Bruno\n"
+                                 "2\r";
+
+struct Taglio {
+    const char* nome;
+    std::string ingresso;
+    std::string fineOutput; // what the output must end with
+    bool conElenco = false; // or: a whole roster listing that starts with it
+    friend void PrintTo(const Taglio& taglio, std::ostream* os) { *os << taglio.nome; }
+};
+
+class FineInput : public testing::TestWithParam<Taglio> {};
+
+// Wherever the input ends, the program ends at once with status 0.
+TEST_P(FineInput, TerminaSubitoConZero) {
+    const Esito esito = eseguiConPipe(GetParam().ingresso, std::chrono::seconds(20));
+    ASSERT_TRUE(esito.terminato) << "still running at the time limit";
+    EXPECT_EQ(esito.stato, 0);
+    const std::string& fine = GetParam().fineOutput;
+    if (GetParam().conElenco) {
+        const std::size_t inizio = esito.output.rfind(fine);
+        ASSERT_NE(inizio, std::string::npos);
+        EXPECT_TRUE(schermo::leggiElenco(esito.output.substr(inizio)).has_value());
+        return;
+    }
+    ASSERT_GE(esito.output.size(), fine.size());
+    EXPECT_EQ(esito.output.substr(esito.output.size() - fine.size()), fine);
+}
+
+const Taglio tagli[] = {
+    {"menu", "", "\tscelta : "},
+    {"menuDopoUnComando", "xx", "\tscelta : "},
+    {"quantiGiocatori", "1", "inserire ? : "},
+    {"quantiGiocatoriAMeta",
+     "1"
+     "12",
+     "inserire ? : 12"},
+    {"nome",
+     "1"
+     "1\r",
+     "\tNome : " + domandaSchede},
+    {"nomeSenzaFineRiga",
+     "1"
+     "1\r"
+     "Anna",
+     "\tNome : " + domandaSchede},
+    {"quanteSchede",
+     "1"
+     "1\r"
+     "Anna\n",
+     domandaSchede},
+    {"avvisoPochiGiocatori", "3", "almeno due giocatori!!"},
+    {"eliminaSenzaGiocatori", "2", "Nessun giocatore inserito!!"},
+    {"nomeDaEliminare", dueGiocatori + "2",
+     "\tInserisci il nome del giocatore da eliminare : \n\t\aIl giocatore  non e' nell'elenco!!"},
+    {"attesaDopoEliminazione",
+     dueGiocatori + "2"
+                    "Anna\n",
+     "\nGiocatore eliminato"},
+    {"attesaElenco", dueGiocatori + "v", "\n\n   Giocatore n.1 : Anna\n", true},
+    {"menuDeiComandi", dueGiocatori + "3", schermo::comandiPartita},
+    {"elencoNellaPartita", dueGiocatori + "3v", "\n\n   Giocatore n.1 : Anna\n", true},
+    {"finePartita", dueGiocatori + "3t", schermo::finePartita},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, FineInput, testing::ValuesIn(tagli),
+                         [](const testing::TestParamInfo<Taglio>& info) {
+                             return info.param.nome;
+                         });
+
+} // namespace
+
+namespace {
+
+void attendiModoRiga(SessionePty& pty) {
+    for (int prova = 0; prova < 500 && (pty.modiAttuali().c_lflag & ICANON) == 0; ++prova) {
+        pty.attendi("\x01", std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(pty.modiAttuali().c_lflag & ICANON, 0u);
+}
+
+struct CasoSegnale {
+    int segnale;
+    bool durantenome;
+    friend void PrintTo(const CasoSegnale& caso, std::ostream* os) {
+        *os << strsignal(caso.segnale) << (caso.durantenome ? " reading a name" : " at a key");
+    }
+};
+
+class Segnali : public testing::TestWithParam<CasoSegnale> {};
+
+// A signal ends the game by its default action, and the terminal's modes are as before the start.
+TEST_P(Segnali, RipristinanoIlTerminale) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    if (GetParam().durantenome) {
+        pty.digita("1");
+        ASSERT_TRUE(pty.attendi("inserire ? : "));
+        pty.digita("1\r");
+        ASSERT_TRUE(pty.attendi("Nome : "));
+        attendiModoRiga(pty);
+        pty.digita("Ann");
+    } else {
+        EXPECT_FALSE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+    }
+    kill(pty.pid(), GetParam().segnale);
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.segnale, GetParam().segnale);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+std::vector<CasoSegnale> casiSegnali() {
+    std::vector<CasoSegnale> casi;
+    for (const int segnale : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        casi.push_back({segnale, false});
+        casi.push_back({segnale, true});
+    }
+    return casi;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabella, Segnali, testing::ValuesIn(casiSegnali()));
+
+TEST(Segnali, UscitaChiusaRipristinaIlTerminale) {
+    SessionePty pty(true);
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.chiudiUscita();
+    pty.digita("x"); // the next menu page goes to a pipe nobody reads
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.segnale, SIGPIPE);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+const char* const sequenzeSpeciali[] = {
+    "\x1b[A",
+    "\x1b[B",
+    "\x1b[C",
+    "\x1b[D",
+    "\x1b[H",
+    "\x1b[F",
+    "\x1b[2~",
+    "\x1b[3~",
+    "\x1b[5~",
+    "\x1b[6~",
+    "\x1bOP",
+    "\x1bOQ",
+    "\x1bOR",
+    "\x1bOS",
+    "\x1b[15~",
+    "\x1b[24~",
+    "\x1b[[A",
+    "\x1bOc",
+    "\x1b[1;5D",
+    "\x1b[3;3~",
+    "\x1b"
+    "c",
+    "\x1b"
+    "v",
+    "\x1b"
+    "t",
+    "\x1b"
+    "1",
+    "\x1b"
+    "3",
+    "\x1b"
+    "-",
+    "\x1b\x1b",
+};
+
+// Every byte but Escape, which begins a sequence, and the given keys that act.
+std::string byteSenza(const std::string& tastiCheAgiscono) {
+    std::string byte;
+    for (int codice = 0; codice < 256; ++codice) {
+        const char c = static_cast<char>(codice);
+        if (codice != 27 && tastiCheAgiscono.find(c) == std::string::npos) {
+            byte += c;
+        }
+    }
+    return byte;
+}
+
+std::string tutteLeSequenze() {
+    std::string testo;
+    for (const char* sequenza : sequenzeSpeciali) {
+        testo += sequenza;
+    }
+    return testo;
+}
+
+TEST(OgniTasto, AlMenuSoloITastiDeiComandiAgiscono) {
+    const std::string ignorati = byteSenza("123ve");
+    const std::size_t speciali = std::size(sequenzeSpeciali);
+    const Esito esito = esegui(ignorati + tutteLeSequenze() + "e");
+    std::string atteso;
+    for (std::size_t pagina = 0; pagina < 1 + ignorati.size() + speciali; ++pagina) {
+        atteso += paginaMenu;
+    }
+    EXPECT_EQ(esito.output, atteso);
+}
+
+TEST(OgniTasto, AlNumeroSoloCifreMenoCancellaEInvio) {
+    const std::string ignorati = byteSenza("0123456789-\b\x7f\r\n") + tutteLeSequenze();
+    const Esito esito = esegui("1" + ignorati + "1" + ignorati +
+                               "\r"
+                               "Anna\n" +
+                               ignorati + "2\r" + "vke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p.at(1), banner + "\n\tInserimento dei giocatori\n\n" +
+                           "\n\tquanti giocatori vuoi inserire ? : 1\n" +
+                           "\n\tGiocatore n.1\n\tNome : " + domandaSchede + "2\n");
+    EXPECT_EQ(schedeDelPrimo(p), 2u);
+}
+
+TEST(OgniTasto, AiComandiDellaPartitaSoloCVT) {
+    const Esito esito = esegui(dueGiocatori + "3" + byteSenza("cvt") + tutteLeSequenze() + "tke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_EQ(p.at(3), banner);
+    const std::string& pagina = p.at(4);
+    const std::string coda = schermo::comandiPartita + schermo::finePartita;
+    ASSERT_GT(pagina.size(), coda.size());
+    EXPECT_EQ(pagina.substr(pagina.size() - coda.size()), coda);
+    EXPECT_EQ(pagina.find(schermo::comandiPartita), pagina.size() - coda.size());
+    EXPECT_EQ(p.at(5), menuSenzaPulizia);
+}
+
+// At a real terminal too: sequences arrive whole, and nothing is echoed at the number prompt.
+TEST(OgniTasto, AlTerminaleNienteEcoAlNumero) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.segna();
+    std::string ignorati = tutteLeSequenze();
+    for (const char c : byteSenza("0123456789-\b\x7f\r\n\x03\x1a\x1c")) {
+        ignorati += c;
+    }
+    pty.digita(ignorati);
+    pty.digita("3");
+    ASSERT_TRUE(pty.attendi("3"));
+    pty.digita("\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    EXPECT_EQ(pty.dalSegno(), comeTerminale("3\n\n\tGiocatore n.1\n\tNome : "));
+}
+
+TEST(Nomi, LunghiEStraniRestanoComeScritti) {
+    const std::string lungo(1 << 20, 'L');
+    const std::string strani[] = {"Nicol\xc3\xb2", "\xff\xfe\x80\x01",
+                                  "a\x7f"
+                                  "b",
+                                  lungo};
+    std::string ingresso = "1"
+                           "4\r";
+    for (const std::string& nome : strani) {
+        ingresso += nome + "\n"
+                           "1\r";
+    }
+    const Esito esito = esegui(ingresso + "vke");
+    const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
+    ASSERT_TRUE(giocatori.has_value());
+    ASSERT_EQ(giocatori->size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(giocatori->at(i).nome, strani[i]) << i;
+    }
+}
+
+TEST(Nomi, UnaRigaDiMoltiNomi) {
+    const int quanti = 300;
+    std::string riga;
+    std::string schede;
+    for (int i = 0; i < quanti; ++i) {
+        riga += "N" + std::to_string(i) + (i % 2 ? "\t" : "  ");
+        schede += "1\r";
+    }
+    const Esito esito = esegui("1" + std::to_string(quanti) + "\r" + riga + "\n" + schede + "vke");
+    const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
+    ASSERT_TRUE(giocatori.has_value());
+    ASSERT_EQ(giocatori->size(), static_cast<std::size_t>(quanti));
+    for (int i = 0; i < quanti; ++i) {
+        EXPECT_EQ(giocatori->at(static_cast<std::size_t>(i)).nome, "N" + std::to_string(i));
+    }
+}
+
+} // namespace
