@@ -1,5 +1,6 @@
 #include "giocatori.h"
 
+#include "avanzamento.h"
 #include "memoria.h"
 #include "menu.h"
 #include "readInt.h"
@@ -55,7 +56,8 @@ Giocatore generaGiocatore(const std::string& nome, const Elenco& giocatori) {
     for (;;) {
         const int schede = chiediSchede(giocatori);
         try {
-            return Giocatore(nome, schede);
+            RigaAvanzamento riga("\tgenerazione schede", static_cast<std::size_t>(schede));
+            return Giocatore(nome, schede, riga.comeAvanzamento());
         } catch (const std::bad_alloc&) {
             std::cout << avvisoMemoria;
         }
@@ -88,6 +90,20 @@ void aggiungiGiocatori(Elenco& giocatori) {
         const std::string nome = terminale::leggiParola();
         giocatori.push_back(generaGiocatore(nome, giocatori));
     }
+}
+
+Elenco copiaElenco(const Elenco& giocatori) {
+    RigaAvanzamento riga("\tcopia delle schede",
+                         static_cast<std::size_t>(schedeNelRoster(giocatori)));
+    Elenco copia;
+    copia.reserve(giocatori.size());
+    std::size_t copiate = 0;
+    for (const Giocatore& giocatore : giocatori) {
+        copia.emplace_back(giocatore, [&](std::size_t fatte) { riga.aggiorna(copiate + fatte); });
+        copiate += giocatore.getSchede().size();
+        riga.aggiorna(copiate);
+    }
+    return copia;
 }
 
 void eliminaGiocatori(Elenco& giocatori) {

@@ -8,6 +8,9 @@
 using Elenco = std::vector<Giocatore>;
 
 void aggiungiGiocatori(Elenco& giocatori);
+
+// A copy of the roster for a match or a listing, with a progress line when it takes long.
+Elenco copiaElenco(const Elenco& giocatori);
 void eliminaGiocatori(Elenco& giocatori);
 
 // Lists every player with its cards, then waits for a key. Works on its own copy.

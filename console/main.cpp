@@ -19,7 +19,7 @@ void avvisaPochiGiocatori() {
 // command is given up and the roster stays as it was.
 template <typename Comando> void suUnaCopia(const Elenco& giocatori, Comando comando) {
     try {
-        comando(giocatori);
+        comando(copiaElenco(giocatori));
     } catch (const std::bad_alloc&) {
         std::cout << "\n\n\t\amemoria insufficiente!!";
         terminale::leggiTasto();

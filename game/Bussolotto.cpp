@@ -33,22 +33,29 @@ int Bussolotto::estraiConValore(std::uint32_t valore) {
     if (rimasti == 0) {
         return -1;
     }
-    std::uint32_t daSaltare = valore % rimasti;
-    std::size_t posizione = 0;
-    for (;; ++posizione) {
-        if (palline.at(posizione)) {
-            continue;
-        }
-        if (daSaltare == 0) {
-            break;
-        }
-        --daSaltare;
-    }
-    palline.at(posizione) = true;
+    const int numero = kEsimoNonEstratto(static_cast<int>(valore % rimasti));
+    palline.at(static_cast<std::size_t>(numero - 1)) = true;
     ++conteggio;
-    const int numero = static_cast<int>(posizione) + 1;
     sequenza.push_back(numero);
     return numero;
+}
+
+// The number n with exactly k undrawn numbers below it: the least fixed point of
+// n = k + 1 + (drawn numbers up to n), reached from below. Walking the few drawn numbers is far
+// cheaper than walking the flags while a card's fifteen are drawn.
+int Bussolotto::kEsimoNonEstratto(int k) const {
+    int numero = k + 1;
+    for (;;) {
+        int estrattiFinoA = 0;
+        for (const int estratto : sequenza) {
+            estrattiFinoA += estratto <= numero ? 1 : 0;
+        }
+        const int seguente = k + 1 + estrattiFinoA;
+        if (seguente == numero) {
+            return numero;
+        }
+        numero = seguente;
+    }
 }
 
 void Bussolotto::visualizzaTabellone() const {
@@ -89,6 +96,7 @@ void Bussolotto::resetta() {
 void Bussolotto::resetta(int dimensione) {
     palline.assign(static_cast<std::size_t>(dimensione), false);
     sequenza.clear();
+    sequenza.reserve(static_cast<std::size_t>(dimensione));
     conteggio = 0;
 }
 

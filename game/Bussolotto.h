@@ -30,6 +30,8 @@ public:
     int controllaNumero(int numero) const;
 
 private:
+    int kEsimoNonEstratto(int k) const;
+
     std::vector<bool> palline;
     std::vector<int> sequenza;
     int conteggio;

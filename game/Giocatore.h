@@ -2,14 +2,22 @@
 
 #include "Scheda.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+// Told now and then, during long work on many cards, how many cards are done.
+using Avanzamento = std::function<void(std::size_t fatte)>;
 
 // A participant: a name and the cards held in every match.
 class Giocatore {
 public:
     // Generates numeroSchede independent cards; 0 or less gives a player without cards.
-    Giocatore(std::string nome, int numeroSchede);
+    Giocatore(std::string nome, int numeroSchede, const Avanzamento& avanzamento = nullptr);
+
+    // The same value as a copy, made card by card so that long copies can tell their progress.
+    Giocatore(const Giocatore& altro, const Avanzamento& avanzamento);
 
     std::string getNome() const;
 

@@ -13,8 +13,14 @@ constexpr int numeriPerRiga = 5;
 constexpr int numeriPerScheda = 15;
 constexpr int segnoSchedaCompleta = 6;
 
+// Every element is compared, with no early exit: a few comparisons without a branch to guess
+// are cheaper than stopping early, and the match offers each number to every card.
 bool contiene(const std::vector<int>& riga, int numero) {
-    return std::find(riga.begin(), riga.end(), numero) != riga.end();
+    bool trovato = false;
+    for (const int valore : riga) {
+        trovato |= valore == numero;
+    }
+    return trovato;
 }
 
 } // namespace
@@ -71,19 +77,17 @@ void Scheda::visualizzaRiga(std::vector<int> riga) {
 }
 
 int Scheda::numero(int numeroEstratto) {
-    int* segnati = nullptr;
-    if (contiene(riga1, numeroEstratto)) {
-        segnati = &segnatiRiga1;
-    } else if (contiene(riga2, numeroEstratto)) {
-        segnati = &segnatiRiga2;
-    } else if (contiene(riga3, numeroEstratto)) {
-        segnati = &segnatiRiga3;
-    } else {
+    // A number lies in one row at most; looking at all three first leaves one branch to guess.
+    const bool nellaRiga1 = contiene(riga1, numeroEstratto);
+    const bool nellaRiga2 = contiene(riga2, numeroEstratto);
+    const bool nellaRiga3 = contiene(riga3, numeroEstratto);
+    if (!(nellaRiga1 || nellaRiga2 || nellaRiga3)) {
         return 0;
     }
+    int& segnati = nellaRiga1 ? segnatiRiga1 : nellaRiga2 ? segnatiRiga2 : segnatiRiga3;
     ++segnatiTotale;
-    ++*segnati;
-    return segnatiTotale == numeriPerScheda ? segnoSchedaCompleta : *segnati;
+    ++segnati;
+    return segnatiTotale == numeriPerScheda ? segnoSchedaCompleta : segnati;
 }
 
 const std::vector<int>& Scheda::getRiga(int indice) const {

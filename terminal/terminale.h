@@ -29,4 +29,13 @@ std::string leggiParola();
 // Clears the screen and homes the cursor.
 void pulisciSchermo();
 
+// Whether the output goes to a terminal.
+bool uscitaSuTerminale();
+
+// Writes a transient line of progress from the cursor's place, replacing the previous one.
+void scriviAvanzamento(const std::string& testo, bool primo);
+
+// Erases the progress line and puts the cursor back where it was before it.
+void cancellaAvanzamento();
+
 } // namespace terminale

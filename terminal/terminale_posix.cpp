@@ -2,7 +2,8 @@
 // and word reads share one stream the way the Windows console shares its input buffer.
 //
 // Escape sequences written: ESC [ H, ESC [ 2 J and ESC [ 3 J (home, clear the screen, clear
-// the scrollback). Nothing else: colours and cursor keys are not needed by the game.
+// the scrollback); for the progress line of long work, and only at a terminal, ESC 7 and ESC 8
+// (save and restore the cursor) and ESC [ K (erase to the end of the line). Nothing else.
 
 #include "terminale.h"
 
@@ -224,6 +225,24 @@ std::string leggiParola() {
 
 void pulisciSchermo() {
     std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+}
+
+bool uscitaSuTerminale() {
+    return isatty(STDOUT_FILENO) != 0;
+}
+
+// ESC 7, ESC 8 and ESC [ K, written in octal so the digit cannot join the escape.
+constexpr char salvaCursore[] = "\0337";
+constexpr char ripristinaCursore[] = "\0338";
+constexpr char cancellaFinoAFineRiga[] = "\033[K";
+
+void scriviAvanzamento(const std::string& testo, bool primo) {
+    std::cout << (primo ? salvaCursore : ripristinaCursore) << testo << cancellaFinoAFineRiga
+              << std::flush;
+}
+
+void cancellaAvanzamento() {
+    std::cout << ripristinaCursore << cancellaFinoAFineRiga << std::flush;
 }
 
 } // namespace terminale

@@ -397,3 +397,66 @@ TEST(Nomi, UnaRigaDiMoltiNomi) {
 }
 
 } // namespace
+
+namespace {
+
+// Generating many cards at a terminal shows a progress line that is erased afterwards: what
+// remains is exactly the screen without it. Through a pipe nothing of it is written.
+TEST(Avanzamento, RigaDurantePiuDiMezzoSecondoPoiCancellata) {
+    const std::string schede = "2000000";
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    attendiModoRiga(pty);
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(domandaSchede));
+    pty.segna();
+    pty.digita(schede + "\r");
+    ASSERT_TRUE(pty.attendi("\tscelta : ", std::chrono::seconds(300)));
+    const std::string dopo = pty.dalSegno();
+
+    const std::string eco = comeTerminale(schede + "\n");
+    ASSERT_EQ(dopo.substr(0, eco.size()), eco);
+    const std::size_t finePagina = dopo.find(schermo::pulizia);
+    ASSERT_NE(finePagina, std::string::npos);
+    EXPECT_EQ(dopo.substr(finePagina), comeTerminale(paginaMenu));
+
+    // Between them: the line saved, updated in place with rising percentages, then erased.
+    std::string avanzamento = dopo.substr(eco.size(), finePagina - eco.size());
+    const std::string prima = "\0337\tgenerazione schede ";
+    const std::string ancora = "\0338\tgenerazione schede ";
+    const std::string cancella = "\0338\033[K";
+    ASSERT_EQ(avanzamento.substr(0, prima.size()), prima) << testing::PrintToString(avanzamento);
+    ASSERT_GE(avanzamento.size(), cancella.size());
+    ASSERT_EQ(avanzamento.substr(avanzamento.size() - cancella.size()), cancella);
+    avanzamento.resize(avanzamento.size() - cancella.size());
+    int precedente = -1;
+    for (std::size_t dove = 0; dove < avanzamento.size();) {
+        const std::string& inizio = dove == 0 ? prima : ancora;
+        ASSERT_EQ(avanzamento.compare(dove, inizio.size(), inizio), 0)
+            << testing::PrintToString(avanzamento.substr(dove));
+        dove += inizio.size();
+        std::size_t cifre = 0;
+        const int percento = std::stoi(avanzamento.substr(dove), &cifre);
+        EXPECT_GE(percento, precedente);
+        EXPECT_LE(percento, 100);
+        precedente = percento;
+        dove += cifre;
+        ASSERT_EQ(avanzamento.compare(dove, 4, "%\033[K"), 0);
+        dove += 4;
+    }
+
+    const Esito daPipe = esegui("1"
+                                "1\r"
+                                "Anna\n" +
+                                schede +
+                                "\r"
+                                "e");
+    EXPECT_EQ(daPipe.output.find("generazione"), std::string::npos);
+    EXPECT_EQ(daPipe.output.find("\0337"), std::string::npos);
+}
+
+} // namespace

@@ -205,6 +205,14 @@ bool SessionePty::leggiDisponibile(int attesaMs) {
 bool SessionePty::attendi(const std::string& testo, std::chrono::milliseconds limite) {
     const auto scadenza = Orologio::now() + limite;
     while (output.find(testo, segno) == std::string::npos) {
+        if (!finito && waitpid(figlio, &statoFinale, WNOHANG) == figlio) {
+            finito = true;
+        }
+        if (finito) { // nothing more will come once what is buffered is read
+            while (leggiDisponibile(0)) {
+            }
+            return output.find(testo, segno) != std::string::npos;
+        }
         if (Orologio::now() >= scadenza) {
             return false;
         }
@@ -237,9 +245,8 @@ std::string SessionePty::dalSegno() const {
 bool SessionePty::attendiFine(Esito& esito, std::chrono::milliseconds limite) {
     const auto scadenza = Orologio::now() + limite;
     for (;;) {
-        int statoAttesa = 0;
-        const pid_t fatto = waitpid(figlio, &statoAttesa, WNOHANG);
-        if (fatto == figlio) {
+        int statoAttesa = statoFinale;
+        if (finito || waitpid(figlio, &statoAttesa, WNOHANG) == figlio) {
             finito = true;
             while (leggiDisponibile(0)) {
             }

@@ -60,7 +60,8 @@ private:
     int slave = -1;
     int uscita = -1; // where the program's output is read
     pid_t figlio = -1;
-    bool finito = false;
+    bool finito = false; // reaped; its status is statoFinale
+    int statoFinale = 0;
     termios iniziali{};
     std::string output;
     std::size_t segno = 0;
