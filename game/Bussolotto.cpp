@@ -16,8 +16,9 @@ void stampaCella(int numero) {
 
 } // namespace
 
-Bussolotto::Bussolotto(int dimensione) : conteggio(0) {
-    resetta(dimensione);
+Bussolotto::Bussolotto(int dimensione)
+    : palline(static_cast<std::size_t>(dimensione), false), conteggio(0) {
+    sequenza.reserve(palline.size());
 }
 
 int Bussolotto::estrai() {

@@ -4,17 +4,15 @@
 
 namespace {
 
-std::mt19937& generatore() {
-    static std::mt19937 istanza;
-    return istanza;
-}
+// Nothing draws before main starts, so a plain global needs no guard on every draw.
+std::mt19937 generatore;
 
 } // namespace
 
 void inizializzaCasuale(std::uint32_t seme) {
-    generatore().seed(seme);
+    generatore.seed(seme);
 }
 
 std::uint32_t prossimoCasuale() {
-    return static_cast<std::uint32_t>(generatore()());
+    return static_cast<std::uint32_t>(generatore());
 }
