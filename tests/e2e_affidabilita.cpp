@@ -15,11 +15,8 @@
 
 namespace {
 
-using schermo::banner;
-using schermo::paginaMenu;
 using schermo::pagine;
 
-const std::string menuSenzaPulizia = paginaMenu.substr(schermo::pulizia.size());
 const std::string domandaSchede = "\tQuantita' schede ? : ";
 const std::string avvisoMemoria = "\t\atroppe schede per la memoria!!";
 
@@ -32,8 +29,8 @@ Esito esegui(const std::string& ingresso, std::size_t limiteMemoria = 0) {
 
 std::string primoElenco(const std::vector<std::string>& p) {
     for (const std::string& pagina : p) {
-        if (pagina.rfind(banner + "\n\n   Giocatore n.1 : ", 0) == 0) {
-            return pagina.substr(banner.size());
+        if (pagina.rfind(schermo::banner() + "\n\n   Giocatore n.1 : ", 0) == 0) {
+            return pagina.substr(schermo::banner().size());
         }
     }
     return "";
@@ -95,11 +92,12 @@ TEST(Memoria, CopiaPerLaPartitaCheNonStaNellaMemoria) {
                                spazioLimitato);
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 7u);
-    EXPECT_EQ(p.at(2), menuSenzaPulizia + "\n\n\t\amemoria insufficiente!!");
-    EXPECT_EQ(p.at(4), banner + "\n\tInserisci il nome del giocatore da eliminare : " +
+    EXPECT_EQ(p.at(2), schermo::menuSenzaPulizia() + "\n\n\t\amemoria insufficiente!!");
+    EXPECT_EQ(p.at(4), schermo::banner() + "\n\tInserisci il nome del giocatore da eliminare : " +
                            "\nGiocatore eliminato");
     // Anna and her cards are still there: she alone is too few for a match.
-    EXPECT_EQ(p.at(5), menuSenzaPulizia + "\n\n\t\adevi inserire almeno due giocatori!!");
+    EXPECT_EQ(p.at(5),
+              schermo::menuSenzaPulizia() + "\n\n\t\adevi inserire almeno due giocatori!!");
 }
 #endif
 
@@ -171,9 +169,9 @@ const Taglio tagli[] = {
                     "Anna\n",
      "\nGiocatore eliminato"},
     {"attesaElenco", dueGiocatori + "v", "\n\n   Giocatore n.1 : Anna\n", true},
-    {"menuDeiComandi", dueGiocatori + "3", schermo::comandiPartita},
+    {"menuDeiComandi", dueGiocatori + "3", schermo::comandiPartita()},
     {"elencoNellaPartita", dueGiocatori + "3v", "\n\n   Giocatore n.1 : Anna\n", true},
-    {"finePartita", dueGiocatori + "3t", schermo::finePartita},
+    {"finePartita", dueGiocatori + "3t", schermo::finePartita()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, FineInput, testing::ValuesIn(tagli),
@@ -307,7 +305,7 @@ TEST(OgniTasto, AlMenuSoloITastiDeiComandiAgiscono) {
     const Esito esito = esegui(ignorati + tutteLeSequenze() + "e");
     std::string atteso;
     for (std::size_t pagina = 0; pagina < 1 + ignorati.size() + speciali; ++pagina) {
-        atteso += paginaMenu;
+        atteso += schermo::paginaMenu();
     }
     EXPECT_EQ(esito.output, atteso);
 }
@@ -320,7 +318,7 @@ TEST(OgniTasto, AlNumeroSoloCifreMenoCancellaEInvio) {
                                ignorati + "2\r" + "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
-    EXPECT_EQ(p.at(1), banner + "\n\tInserimento dei giocatori\n\n" +
+    EXPECT_EQ(p.at(1), schermo::banner() + "\n\tInserimento dei giocatori\n\n" +
                            "\n\tquanti giocatori vuoi inserire ? : 1\n" +
                            "\n\tGiocatore n.1\n\tNome : " + domandaSchede + "2\n");
     EXPECT_EQ(schedeDelPrimo(p), 2u);
@@ -330,13 +328,13 @@ TEST(OgniTasto, AiComandiDellaPartitaSoloCVT) {
     const Esito esito = esegui(dueGiocatori + "3" + byteSenza("cvt") + tutteLeSequenze() + "tke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 6u);
-    EXPECT_EQ(p.at(3), banner);
+    EXPECT_EQ(p.at(3), schermo::banner());
     const std::string& pagina = p.at(4);
-    const std::string coda = schermo::comandiPartita + schermo::finePartita;
+    const std::string coda = schermo::comandiPartita() + schermo::finePartita();
     ASSERT_GT(pagina.size(), coda.size());
     EXPECT_EQ(pagina.substr(pagina.size() - coda.size()), coda);
-    EXPECT_EQ(pagina.find(schermo::comandiPartita), pagina.size() - coda.size());
-    EXPECT_EQ(p.at(5), menuSenzaPulizia);
+    EXPECT_EQ(pagina.find(schermo::comandiPartita()), pagina.size() - coda.size());
+    EXPECT_EQ(p.at(5), schermo::menuSenzaPulizia());
 }
 
 // At a real terminal too: sequences arrive whole, and nothing is echoed at the number prompt.
@@ -420,9 +418,9 @@ TEST(Avanzamento, RigaDurantePiuDiMezzoSecondoPoiCancellata) {
 
     const std::string eco = comeTerminale(schede + "\n");
     ASSERT_EQ(dopo.substr(0, eco.size()), eco);
-    const std::size_t finePagina = dopo.find(schermo::pulizia);
+    const std::size_t finePagina = dopo.find(schermo::pulizia());
     ASSERT_NE(finePagina, std::string::npos);
-    EXPECT_EQ(dopo.substr(finePagina), comeTerminale(paginaMenu));
+    EXPECT_EQ(dopo.substr(finePagina), comeTerminale(schermo::paginaMenu()));
 
     // Between them: the line saved, updated in place with rising percentages, then erased.
     std::string avanzamento = dopo.substr(eco.size(), finePagina - eco.size());

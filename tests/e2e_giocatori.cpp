@@ -10,12 +10,10 @@
 
 namespace {
 
-using schermo::banner;
 using schermo::GiocatoreLetto;
-using schermo::paginaMenu;
 using schermo::pagine;
 
-const std::string intestazioneAggiunta = banner + "\n\tInserimento dei giocatori\n\n";
+const std::string intestazioneAggiunta = schermo::banner() + "\n\tInserimento dei giocatori\n\n";
 const std::string domandaGiocatori = "\n\tquanti giocatori vuoi inserire ? : ";
 const std::string domandaSchede = "\tQuantita' schede ? : ";
 const std::string nessuno = "\n\tNessun giocatore inserito!!";
@@ -38,8 +36,8 @@ Esito esegui(const std::string& ingresso) {
 
 // The players of a listing page started from the main menu.
 std::vector<GiocatoreLetto> elencoDi(const std::string& pagina) {
-    EXPECT_EQ(pagina.substr(0, banner.size()), banner);
-    const auto letti = schermo::leggiElenco(pagina.substr(banner.size()));
+    EXPECT_EQ(pagina.substr(0, schermo::banner().size()), schermo::banner());
+    const auto letti = schermo::leggiElenco(pagina.substr(schermo::banner().size()));
     EXPECT_TRUE(letti.has_value()) << testing::PrintToString(pagina);
     return letti.value_or(std::vector<GiocatoreLetto>{});
 }
@@ -67,14 +65,14 @@ TEST(Aggiunta, ConteggiNonPositiviRichiedonoDiNuovo) {
                                "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
-    EXPECT_EQ(schermo::pulizia + p.at(0), paginaMenu);
+    EXPECT_EQ(schermo::pulizia() + p.at(0), schermo::paginaMenu());
     EXPECT_EQ(p.at(1), intestazioneAggiunta + domandaGiocatori + "0\n" +
                            "\n\t\aalmeno un giocatore!!" + domandaGiocatori + "-3\n" +
                            "\n\t\aalmeno un giocatore!!" + domandaGiocatori + "2\n" + nomeN(1) +
                            domandaSchede + "0\n" + "\t\aalmeno 1!!" + domandaSchede + "-1\n" +
                            "\t\aalmeno 1!!" + domandaSchede + "0\n" + "\t\aalmeno 1!!" +
                            domandaSchede + "1\n" + nomeN(2) + domandaSchede + "2\n");
-    EXPECT_EQ(schermo::pulizia + p.at(2), paginaMenu);
+    EXPECT_EQ(schermo::pulizia() + p.at(2), schermo::paginaMenu());
     const std::vector<GiocatoreLetto> giocatori = elencoDi(p.at(3));
     ASSERT_EQ(nomiDi(giocatori), (std::vector<std::string>{"Anna", "Bruno"}));
     EXPECT_EQ(giocatori.at(0).schede.size(), 1u);
@@ -106,7 +104,7 @@ TEST(Aggiunta, LaParolaRimastaVaAlComandoSeguente) {
                                "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 7u);
-    EXPECT_EQ(p.at(3), banner + domandaNome + nonTrovato("Bruno"));
+    EXPECT_EQ(p.at(3), schermo::banner() + domandaNome + nonTrovato("Bruno"));
     EXPECT_EQ(nomiDi(elencoDi(p.at(5))), (std::vector<std::string>{"Anna"}));
 }
 
@@ -125,9 +123,9 @@ TEST(Elenco, VuotoAvvisaEAttendeUnTasto) {
     const Esito esito = esegui("vk2ke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
-    EXPECT_EQ(p.at(1), banner + nessuno);
-    EXPECT_EQ(p.at(3), banner + nessuno);
-    EXPECT_EQ(schermo::pulizia + p.at(4), paginaMenu);
+    EXPECT_EQ(p.at(1), schermo::banner() + nessuno);
+    EXPECT_EQ(p.at(3), schermo::banner() + nessuno);
+    EXPECT_EQ(schermo::pulizia() + p.at(4), schermo::paginaMenu());
 }
 
 TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
@@ -160,9 +158,9 @@ TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
     const std::vector<GiocatoreLetto> prima = elencoDi(p.at(3));
     ASSERT_EQ(nomiDi(prima), (std::vector<std::string>{"Anna", "anna", "Anna"}));
 
-    EXPECT_EQ(p.at(5), banner + domandaNome + nonTrovato("Zoe"));
-    EXPECT_EQ(p.at(7), banner + domandaNome + nonTrovato("ANNA"));
-    EXPECT_EQ(p.at(9), banner + domandaNome + "\nGiocatore eliminato");
+    EXPECT_EQ(p.at(5), schermo::banner() + domandaNome + nonTrovato("Zoe"));
+    EXPECT_EQ(p.at(7), schermo::banner() + domandaNome + nonTrovato("ANNA"));
+    EXPECT_EQ(p.at(9), schermo::banner() + domandaNome + "\nGiocatore eliminato");
 
     // The first Anna went; the others move up one place and keep their cards.
     const std::vector<GiocatoreLetto> dopo = elencoDi(p.at(11));
@@ -170,7 +168,7 @@ TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
     EXPECT_EQ(dopo.at(0).schede, prima.at(1).schede);
     EXPECT_EQ(dopo.at(1).schede, prima.at(2).schede);
 
-    EXPECT_EQ(p.at(13), banner + domandaNome + "\nGiocatore eliminato");
+    EXPECT_EQ(p.at(13), schermo::banner() + domandaNome + "\nGiocatore eliminato");
     EXPECT_EQ(nomiDi(elencoDi(p.at(15))), (std::vector<std::string>{"anna"}));
 }
 
@@ -197,7 +195,7 @@ TEST(Partita, TreConUnSoloGiocatoreAvvisa) {
                                "3ke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_EQ(p.at(2), paginaMenu.substr(schermo::pulizia.size()) +
+    EXPECT_EQ(p.at(2), schermo::paginaMenu().substr(schermo::pulizia().size()) +
                            "\n\n\t\adevi inserire almeno due giocatori!!");
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-using schermo::paginaMenu;
-
 const std::string avvisoPochi = "\n\n\t\adevi inserire almeno due giocatori!!";
 
 void attendiMenu(SessionePty& pty) {
@@ -22,7 +20,7 @@ void attendiMenu(SessionePty& pty) {
 TEST(MenuAlTerminale, PaginaEsattaEUscitaConE) {
     SessionePty pty;
     attendiMenu(pty);
-    EXPECT_EQ(pty.dalSegno(), comeTerminale(paginaMenu));
+    EXPECT_EQ(pty.dalSegno(), comeTerminale(schermo::paginaMenu()));
     const termios inGioco = pty.modiAttuali();
     EXPECT_EQ(inGioco.c_lflag & (ECHO | ICANON), 0u);
     EXPECT_NE(inGioco.c_lflag & ISIG, 0u);
@@ -94,7 +92,8 @@ TEST(MenuAlTerminale, TastiSenzaComandoRiportanoSoloIlMenu) {
         pty.segna();
         pty.digita(tasto);
         attendiMenu(pty);
-        EXPECT_EQ(pty.dalSegno(), comeTerminale(paginaMenu)) << testing::PrintToString(tasto);
+        EXPECT_EQ(pty.dalSegno(), comeTerminale(schermo::paginaMenu()))
+            << testing::PrintToString(tasto);
     }
     pty.digita("e");
     Esito esito;
@@ -112,7 +111,7 @@ TEST(MenuAlTerminale, TreSenzaGiocatoriAvvisaEAttendeUnTasto) {
     pty.segna();
     pty.digita("\x1b[3~");
     attendiMenu(pty);
-    EXPECT_EQ(pty.dalSegno(), comeTerminale(paginaMenu));
+    EXPECT_EQ(pty.dalSegno(), comeTerminale(schermo::paginaMenu()));
 }
 
 TEST(MenuAlTerminale, CtrlCRipristinaIlTerminale) {
@@ -133,16 +132,16 @@ TEST(MenuDaPipe, SessioneCompleta) {
     EXPECT_EQ(esito.stato, 0);
     std::string atteso;
     for (int pagina = 0; pagina < 6; ++pagina) {
-        atteso += paginaMenu;
+        atteso += schermo::paginaMenu();
     }
-    EXPECT_EQ(esito.output, atteso + avvisoPochi + paginaMenu);
+    EXPECT_EQ(esito.output, atteso + avvisoPochi + schermo::paginaMenu());
 }
 
 TEST(MenuDaPipe, ESoloMinuscolaEsceEIlRestoNonSiLegge) {
     const Esito esito = eseguiConPipe("e3333");
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_EQ(esito.output, paginaMenu);
+    EXPECT_EQ(esito.output, schermo::paginaMenu());
 }
 
 TEST(MenuDaPipe, FineDellInputTerminaSubitoConZero) {
@@ -151,7 +150,7 @@ TEST(MenuDaPipe, FineDellInputTerminaSubitoConZero) {
     const auto durata = std::chrono::steady_clock::now() - inizio;
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_EQ(esito.output, paginaMenu);
+    EXPECT_EQ(esito.output, schermo::paginaMenu());
     EXPECT_LT(durata, std::chrono::seconds(1));
 }
 
@@ -159,7 +158,7 @@ TEST(MenuDaPipe, FineDellInputDopoLAvvisoTerminaConZero) {
     const Esito esito = eseguiConPipe("3", std::chrono::seconds(10));
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_EQ(esito.output, paginaMenu + avvisoPochi);
+    EXPECT_EQ(esito.output, schermo::paginaMenu() + avvisoPochi);
 }
 
 } // namespace

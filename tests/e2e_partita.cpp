@@ -11,11 +11,9 @@
 
 namespace {
 
-using schermo::banner;
 using schermo::GiocatoreLetto;
 using schermo::pagine;
 
-const std::string menuSenzaPulizia = schermo::paginaMenu.substr(schermo::pulizia.size());
 const char* const nomiDeiPremi[] = {"",          "",          " Ambo",   " Terno",
                                     " Quaterna", " Cinquina", " Tombola"};
 
@@ -49,9 +47,9 @@ public:
         if (!vincitori.empty()) {
             annuncia(vincitori, punteggiVincitori, testo);
         }
-        testo += schermo::comandiPartita;
+        testo += schermo::comandiPartita();
         if (finita()) {
-            testo += schermo::finePartita;
+            testo += schermo::finePartita();
         }
         return testo;
     }
@@ -148,8 +146,8 @@ Sessione avvia(const std::vector<Iscritto>& iscritti, const std::string& resto) 
         return sessione;
     }
     const std::string& elenco = sessione.pagine.at(3);
-    EXPECT_EQ(elenco.substr(0, banner.size()), banner);
-    const auto letti = schermo::leggiElenco(elenco.substr(banner.size()));
+    EXPECT_EQ(elenco.substr(0, schermo::banner().size()), schermo::banner());
+    const auto letti = schermo::leggiElenco(elenco.substr(schermo::banner().size()));
     EXPECT_TRUE(letti.has_value());
     if (letti) {
         sessione.giocatori = *letti;
@@ -161,7 +159,8 @@ Sessione avvia(const std::vector<Iscritto>& iscritti, const std::string& resto) 
 // Checks one match played with c to its end, from its starting page; returns its oracle.
 Oracolo verificaPartita(Sessione& sessione) {
     Oracolo oracolo(sessione.giocatori);
-    EXPECT_EQ(sessione.pagine.at(sessione.prossima), banner) << "the match starts with the banner";
+    EXPECT_EQ(sessione.pagine.at(sessione.prossima), schermo::banner())
+        << "the match starts with the schermo::banner()";
     ++sessione.prossima;
     while (!oracolo.finita() && sessione.prossima < sessione.pagine.size()) {
         const std::string& pagina = sessione.pagine.at(sessione.prossima++);
@@ -180,7 +179,7 @@ Oracolo verificaPartita(Sessione& sessione) {
 void saltaMenu(Sessione& sessione, std::size_t attese) {
     std::size_t menu = 0;
     while (sessione.prossima < sessione.pagine.size() &&
-           sessione.pagine.at(sessione.prossima) == menuSenzaPulizia) {
+           sessione.pagine.at(sessione.prossima) == schermo::menuSenzaPulizia()) {
         ++menu;
         ++sessione.prossima;
     }
@@ -227,11 +226,11 @@ TEST(PartitaConOracolo, CentoPartiteCompleteConCAllaFine) {
 TEST(Partita, TAlPrimoMenuDeiComandiTermina) {
     Sessione sessione = avvia({{"Anna", 2}, {"Bruno", 1}}, "3tke");
     ASSERT_EQ(sessione.pagine.size(), 8u);
-    EXPECT_EQ(sessione.pagine.at(5), banner);
+    EXPECT_EQ(sessione.pagine.at(5), schermo::banner());
     Oracolo oracolo(sessione.giocatori);
     const std::string& pagina = sessione.pagine.at(6);
-    EXPECT_EQ(pagina, oracolo.pagina(numeroEstratto(pagina)) + schermo::finePartita);
-    EXPECT_EQ(sessione.pagine.at(7), menuSenzaPulizia);
+    EXPECT_EQ(pagina, oracolo.pagina(numeroEstratto(pagina)) + schermo::finePartita());
+    EXPECT_EQ(sessione.pagine.at(7), schermo::menuSenzaPulizia());
 }
 
 TEST(Partita, TastiSenzaComandoNonFannoNulla) {
@@ -239,7 +238,7 @@ TEST(Partita, TastiSenzaComandoNonFannoNulla) {
     ASSERT_EQ(sessione.pagine.size(), 8u);
     Oracolo oracolo(sessione.giocatori);
     const std::string& pagina = sessione.pagine.at(6);
-    EXPECT_EQ(pagina, oracolo.pagina(numeroEstratto(pagina)) + schermo::finePartita);
+    EXPECT_EQ(pagina, oracolo.pagina(numeroEstratto(pagina)) + schermo::finePartita());
 }
 
 // v lists the match's players below the command menu and waits for a key; even t there is not a
@@ -255,8 +254,8 @@ TEST(Partita, VisualizzaDuranteLaPartita) {
     EXPECT_EQ(conElenco,
               oracolo.pagina(numeroEstratto(conElenco)) + schermo::elenco(sessione.giocatori));
     const std::string& ultima = sessione.pagine.at(9);
-    EXPECT_EQ(ultima, oracolo.pagina(numeroEstratto(ultima)) + schermo::finePartita);
-    EXPECT_EQ(sessione.pagine.at(10), menuSenzaPulizia);
+    EXPECT_EQ(ultima, oracolo.pagina(numeroEstratto(ultima)) + schermo::finePartita());
+    EXPECT_EQ(sessione.pagine.at(10), schermo::menuSenzaPulizia());
 }
 
 TEST(Partita, DopoLaTombolaVMostraLElencoPoiLaFine) {
@@ -274,8 +273,8 @@ TEST(Partita, DopoLaTombolaVMostraLElencoPoiLaFine) {
         std::string attesa = oracolo.pagina(numeroEstratto(pagina));
         if (oracolo.finita()) {
             // The end message comes below the listing, with no further draw.
-            attesa.resize(attesa.size() - schermo::finePartita.size());
-            attesa += elenco + schermo::finePartita;
+            attesa.resize(attesa.size() - schermo::finePartita().size());
+            attesa += elenco + schermo::finePartita();
         } else {
             attesa += elenco;
         }

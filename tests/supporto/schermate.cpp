@@ -4,26 +4,50 @@
 
 namespace schermo {
 
-const std::string pulizia = "\x1b[H\x1b[2J\x1b[3J";
-const std::string banner = std::string("\n\t\tTOMBOLA\tversione ") + TOMBOLA_VERSIONE + "\n\n";
-const std::string paginaMenu = pulizia + banner +
-                               "\n\t\tMenu' principale\n"
-                               "\n\t1 - aggiungi giocatori\n"
-                               "\n\t2 - elimina giocatori\n"
-                               "\n\t3 - partita\n"
-                               "\n\tv - visualizza giocatori inseriti\n"
-                               "\n\te esci\n"
-                               "\n\tscelta : ";
-const std::string comandiPartita =
-    "\n\n   [c] -> continua\t [v] -> visualizza giocatori e schede\t[t] -> termina";
-const std::string finePartita = "\n\n\tPartita terminata!!\a";
+const std::string& pulizia() {
+    static const std::string testo = "\x1b[H\x1b[2J\x1b[3J";
+    return testo;
+}
+
+const std::string& banner() {
+    static const std::string testo =
+        std::string("\n\t\tTOMBOLA\tversione ") + TOMBOLA_VERSIONE + "\n\n";
+    return testo;
+}
+
+const std::string& menuSenzaPulizia() {
+    static const std::string testo = banner() + "\n\t\tMenu' principale\n"
+                                                "\n\t1 - aggiungi giocatori\n"
+                                                "\n\t2 - elimina giocatori\n"
+                                                "\n\t3 - partita\n"
+                                                "\n\tv - visualizza giocatori inseriti\n"
+                                                "\n\te esci\n"
+                                                "\n\tscelta : ";
+    return testo;
+}
+
+const std::string& paginaMenu() {
+    static const std::string testo = pulizia() + menuSenzaPulizia();
+    return testo;
+}
+
+const std::string& comandiPartita() {
+    static const std::string testo =
+        "\n\n   [c] -> continua\t [v] -> visualizza giocatori e schede\t[t] -> termina";
+    return testo;
+}
+
+const std::string& finePartita() {
+    static const std::string testo = "\n\n\tPartita terminata!!\a";
+    return testo;
+}
 
 std::vector<std::string> pagine(const std::string& output) {
     std::vector<std::string> risultato;
-    std::size_t inizio = output.find(pulizia);
+    std::size_t inizio = output.find(pulizia());
     while (inizio != std::string::npos) {
-        inizio += pulizia.size();
-        const std::size_t fine = output.find(pulizia, inizio);
+        inizio += pulizia().size();
+        const std::size_t fine = output.find(pulizia(), inizio);
         risultato.push_back(
             output.substr(inizio, fine == std::string::npos ? fine : fine - inizio));
         inizio = fine;

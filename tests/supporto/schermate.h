@@ -7,12 +7,15 @@
 // The game's screens as a player sees them, written out here independently of the game's code.
 namespace schermo {
 
-extern const std::string pulizia;
-extern const std::string banner;
+// Functions rather than globals, so that other files' globals may be built from them.
+const std::string& pulizia();
+const std::string& banner();
 // The main menu page, its clear included.
-extern const std::string paginaMenu;
-extern const std::string comandiPartita;
-extern const std::string finePartita;
+const std::string& paginaMenu();
+// The same without its clear, as one of pagine() gives it.
+const std::string& menuSenzaPulizia();
+const std::string& comandiPartita();
+const std::string& finePartita();
 
 // The pages of an output: the text after each screen clear (the text before the first dropped).
 std::vector<std::string> pagine(const std::string& output);
