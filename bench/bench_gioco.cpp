@@ -110,6 +110,7 @@ BENCHMARK(estrazione)
     ->Args({10, 6})
     ->Args({1000, 6})
     ->Args({1000000, 1})
+    ->Args({1000, 1000})
     ->Unit(benchmark::kMillisecond);
 
 void copia(benchmark::State& state) {
