@@ -51,4 +51,16 @@ int decodificaTasto(const SorgenteByte& leggiByte) {
     return speciale;
 }
 
+int decodificaTastoConsole(const std::function<int()>& leggiCodice) {
+    const int codice = leggiCodice();
+    if (codice < 0) {
+        return fine;
+    }
+    if (codice == 0 || codice == 224) {
+        leggiCodice(); // which special key it was does not matter to any screen
+        return speciale;
+    }
+    return codice & 0xFF;
+}
+
 } // namespace tasti

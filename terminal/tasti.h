@@ -25,4 +25,9 @@ using SorgenteByte = std::function<int(bool attendi)>;
 // cancella; an escape sequence is consumed whole and gives speciale; fine at end of input.
 int decodificaTasto(const SorgenteByte& leggiByte);
 
+// The same for the Windows console's key codes, which leggiCodice yields one at a time: a
+// special key comes as 0 or 224 followed by a second code, and both give one speciale; a
+// negative code is the end of input.
+int decodificaTastoConsole(const std::function<int()>& leggiCodice);
+
 } // namespace tasti

@@ -17,9 +17,18 @@ namespace {
 
 using Orologio = std::chrono::steady_clock;
 
-[[noreturn]] void avviaTombola() {
-    execl(TOMBOLA_ESEGUIBILE, TOMBOLA_ESEGUIBILE, static_cast<char*>(nullptr));
+[[noreturn]] void esegui(const std::vector<std::string>& comando) {
+    std::vector<char*> argomenti;
+    for (const std::string& parola : comando) {
+        argomenti.push_back(const_cast<char*>(parola.c_str()));
+    }
+    argomenti.push_back(nullptr);
+    execvp(argomenti.front(), argomenti.data());
     _exit(127);
+}
+
+[[noreturn]] void avviaTombola() {
+    esegui({TOMBOLA_ESEGUIBILE});
 }
 
 void registraFine(int statoAttesa, Esito& esito) {
@@ -128,12 +137,38 @@ std::string comeTerminale(const std::string& testo) {
     return risultato;
 }
 
+std::string testoVisibile(const std::string& output) {
+    std::string testo;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(output[i]);
+        if (c == 0x1b && i + 1 < output.size() && output[i + 1] == '[') {
+            i += 2;
+            while (i < output.size() && (output[i] < 0x40 || output[i] > 0x7e)) {
+                ++i;
+            }
+        } else if (c == 0x1b) {
+            ++i; // ESC and one byte, such as ESC 7
+        } else if (c > ' ' && c != 0x7f) {
+            testo += static_cast<char>(c);
+        }
+    }
+    return testo;
+}
+
 bool stessiModi(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 SessionePty::SessionePty(bool uscitaSuPipe) {
+    avvia({TOMBOLA_ESEGUIBILE}, uscitaSuPipe);
+}
+
+SessionePty::SessionePty(const std::vector<std::string>& comando) {
+    avvia(comando, false);
+}
+
+void SessionePty::avvia(const std::vector<std::string>& comando, bool uscitaSuPipe) {
     winsize finestra{};
     finestra.ws_row = 50;
     finestra.ws_col = 132;
@@ -156,7 +191,7 @@ SessionePty::SessionePty(bool uscitaSuPipe) {
             close(tubo[0]);
             close(tubo[1]);
         }
-        avviaTombola();
+        esegui(comando);
     }
     uscita = master;
     if (uscitaSuPipe) {
@@ -203,15 +238,22 @@ bool SessionePty::leggiDisponibile(int attesaMs) {
 }
 
 bool SessionePty::attendi(const std::string& testo, std::chrono::milliseconds limite) {
+    return attendiChe(
+        [&](const std::string& dalSegno) { return dalSegno.find(testo) != std::string::npos; },
+        limite);
+}
+
+bool SessionePty::attendiChe(const std::function<bool(const std::string&)>& condizione,
+                             std::chrono::milliseconds limite) {
     const auto scadenza = Orologio::now() + limite;
-    while (output.find(testo, segno) == std::string::npos) {
+    while (!condizione(output.substr(segno))) {
         if (!finito && waitpid(figlio, &statoFinale, WNOHANG) == figlio) {
             finito = true;
         }
         if (finito) { // nothing more will come once what is buffered is read
             while (leggiDisponibile(0)) {
             }
-            return output.find(testo, segno) != std::string::npos;
+            return condizione(output.substr(segno));
         }
         if (Orologio::now() >= scadenza) {
             return false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <termios.h>
+#include <vector>
 
 // Drives the built tombola the way a player or a script does.
 
@@ -23,6 +25,11 @@ Esito eseguiConPipe(const std::string& ingresso,
 // What the program's text looks like once a terminal's output processing turned \n into \r\n.
 std::string comeTerminale(const std::string& testo);
 
+// The text a terminal ends up showing, reduced to its printed characters: escape sequences,
+// white space and line ends dropped. A console that redraws the screen its own way, as wine's
+// does, can still be compared with the program's text reduced the same way.
+std::string testoVisibile(const std::string& output);
+
 bool stessiModi(const termios& a, const termios& b);
 
 // tombola under a pseudo-terminal, with the terminal's modes readable before and after.
@@ -30,6 +37,8 @@ class SessionePty {
 public:
     // With uscitaSuPipe the program writes to a pipe instead of the terminal.
     explicit SessionePty(bool uscitaSuPipe = false);
+    // Another command in the terminal, such as the Windows build under wine.
+    explicit SessionePty(const std::vector<std::string>& comando);
     ~SessionePty();
     SessionePty(const SessionePty&) = delete;
     SessionePty& operator=(const SessionePty&) = delete;
@@ -37,6 +46,9 @@ public:
     // Waits until the output since the last mark contains `testo`.
     bool attendi(const std::string& testo,
                  std::chrono::milliseconds limite = std::chrono::seconds(30));
+    // Waits until the output since the last mark satisfies `condizione`.
+    bool attendiChe(const std::function<bool(const std::string&)>& condizione,
+                    std::chrono::milliseconds limite = std::chrono::seconds(30));
     // Pauses a moment, so the program is at its read, then types the bytes.
     void digita(const std::string& byte);
     // Sets the mark at the end of the output read so far.
@@ -54,6 +66,7 @@ public:
     pid_t pid() const { return figlio; }
 
 private:
+    void avvia(const std::vector<std::string>& comando, bool uscitaSuPipe);
     bool leggiDisponibile(int attesaMs);
 
     int master = -1;

@@ -1,0 +1,12 @@
+#include "memoria.h"
+
+#include <windows.h>
+
+std::uint64_t memoriaFisica() {
+    MEMORYSTATUSEX stato{};
+    stato.dwLength = sizeof stato;
+    if (GlobalMemoryStatusEx(&stato) == 0) {
+        return 0;
+    }
+    return stato.ullTotalPhys;
+}

@@ -1,0 +1,166 @@
+// The console services on Windows: keys from the C runtime's _getch, words from std::cin, the
+// screen cleared through the console API.
+
+#include "terminale.h"
+
+#include "tasti.h"
+
+#include <conio.h>
+#include <cstdlib>
+#include <iostream>
+#include <windows.h>
+
+namespace terminale {
+
+namespace {
+
+HANDLE uscita() {
+    return GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
+bool console(HANDLE handle) {
+    DWORD modo = 0;
+    return GetConsoleMode(handle, &modo) != 0;
+}
+
+// Escape sequences are used only for the progress line, and only where the console takes them.
+DWORD modoOriginale = 0;
+bool modoSalvato = false;
+bool sequenzeAttive = false;
+
+void abilitaSequenze() {
+    if (GetConsoleMode(uscita(), &modoOriginale) == 0) {
+        return;
+    }
+    modoSalvato = true;
+    sequenzeAttive =
+        SetConsoleMode(uscita(), modoOriginale | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+bool soloModificatore(WORD tasto) {
+    switch (tasto) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the console's events up to the next key press. A key without a character (arrows,
+// F-keys, Delete, Home and the like) or one pressed with Alt (not AltGr, which is Alt with Ctrl)
+// is taken here and reported as special: some consoles hand _getch an Alt+key as the bare key.
+// Any other key is left for _getch. What _getch would skip anyway (releases, modifiers alone,
+// mouse and focus events) is dropped.
+bool tastoSpecialeTolto() {
+    const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
+    if (!console(ingresso)) {
+        return false;
+    }
+    for (;;) {
+        INPUT_RECORD evento;
+        DWORD letti = 0;
+        if (WaitForSingleObject(ingresso, INFINITE) != WAIT_OBJECT_0 ||
+            PeekConsoleInputA(ingresso, &evento, 1, &letti) == 0) {
+            return false;
+        }
+        if (letti == 0) {
+            continue;
+        }
+        const KEY_EVENT_RECORD& tasto = evento.Event.KeyEvent;
+        if (evento.EventType == KEY_EVENT && tasto.bKeyDown &&
+            !soloModificatore(tasto.wVirtualKeyCode)) {
+            const DWORD stato = tasto.dwControlKeyState;
+            const bool alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+            const bool ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+            const bool speciale = (alt && !ctrl) || tasto.uChar.AsciiChar == 0;
+            if (speciale) {
+                ReadConsoleInputA(ingresso, &evento, 1, &letti);
+            }
+            return speciale;
+        }
+        ReadConsoleInputA(ingresso, &evento, 1, &letti);
+    }
+}
+
+BOOL WINAPI suControllo(DWORD) {
+    ripristina();
+    return FALSE; // the default handler then ends the process
+}
+
+} // namespace
+
+SessioneTerminale::SessioneTerminale() {
+    abilitaSequenze();
+    SetConsoleCtrlHandler(suControllo, TRUE);
+}
+
+SessioneTerminale::~SessioneTerminale() {
+    ripristina();
+}
+
+void ripristina() {
+    if (modoSalvato) {
+        SetConsoleMode(uscita(), modoOriginale);
+    }
+}
+
+int leggiTasto() {
+    std::cout.flush();
+    if (tastoSpecialeTolto()) {
+        return tasti::speciale;
+    }
+    // Not at a console, _getch may still deliver a special key as its two codes.
+    const int codice = tasti::decodificaTastoConsole([] { return _getch(); });
+    if (codice == tasti::fine) {
+        ripristina();
+        std::exit(0);
+    }
+    return codice;
+}
+
+std::string leggiParola() {
+    std::cout.flush();
+    std::string parola;
+    if (!(std::cin >> parola)) {
+        return std::string();
+    }
+    return parola;
+}
+
+void pulisciSchermo() {
+    std::cout.flush();
+    const HANDLE schermo = uscita();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!console(schermo) || GetConsoleScreenBufferInfo(schermo, &info) == 0) {
+        // Not a console: mark where the screen begins, as a terminal would see it.
+        std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+        return;
+    }
+    const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD origine = {0, 0};
+    DWORD scritte = 0;
+    FillConsoleOutputCharacterA(schermo, ' ', celle, origine, &scritte);
+    FillConsoleOutputAttribute(schermo, info.wAttributes, celle, origine, &scritte);
+    SetConsoleCursorPosition(schermo, origine);
+}
+
+bool uscitaSuTerminale() {
+    return sequenzeAttive && console(uscita());
+}
+
+void scriviAvanzamento(const std::string& testo, bool primo) {
+    std::cout << (primo ? "\0337" : "\0338") << testo << "\033[K" << std::flush;
+}
+
+void cancellaAvanzamento() {
+    std::cout << "\0338\033[K" << std::flush;
+}
+
+} // namespace terminale

@@ -1,0 +1,130 @@
+// The Windows build, run under wine inside a pseudo-terminal: _getch receives the keys typed
+// there and std::cin the lines. Wine's console draws the screen its own way, so what it shows is
+// compared as visible text. Skipped unless TOMBOLA_EXE_WINDOWS names the tombola.exe to run.
+
+#include "processo.h"
+#include "schermate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::size_t conta(const std::string& testo, const std::string& parte) {
+    std::size_t volte = 0;
+    for (std::size_t dove = testo.find(parte); dove != std::string::npos;
+         dove = testo.find(parte, dove + parte.size())) {
+        ++volte;
+    }
+    return volte;
+}
+
+class Windows : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
+        if (eseguibile == nullptr || *eseguibile == '\0') {
+            GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+        }
+        pty = std::make_unique<SessionePty>(std::vector<std::string>{"wine", eseguibile});
+    }
+
+    // Waits until the screen since the mark shows `testo` `volte` times, as visible text.
+    void attendi(const std::string& testo, std::size_t volte = 1) {
+        const std::string cercato = testoVisibile(testo);
+        ASSERT_TRUE(pty->attendiChe(
+            [&](const std::string& output) {
+                return conta(testoVisibile(output), cercato) >= volte;
+            },
+            60s))
+            << "waiting for " << testing::PrintToString(cercato) << " in "
+            << testing::PrintToString(testoVisibile(pty->dalSegno()));
+    }
+
+    void premi(const std::string& tasti, const std::string& atteso, std::size_t volte = 1) {
+        pty->segna();
+        pty->digita(tasti);
+        attendi(atteso, volte);
+    }
+
+    std::string visto() const { return testoVisibile(pty->dalSegno()); }
+
+    std::unique_ptr<SessionePty> pty;
+};
+
+const std::string sceltaMenu = "scelta : ";
+const std::string domandaSchede = "Quantita' schede ? : ";
+
+TEST_F(Windows, TastiSpecialiNonAgisconoAlMenu) {
+    attendi(schermo::menuSenzaPulizia());
+    // Delete, arrows, F-keys, Escape and Alt with the digits and letters of the menu; then x,
+    // which only brings the menu back, so that everything before it has been read.
+    premi("\x1b[3~\x1b[A\x1b[B\x1bOP\x1b[15~\x1b"
+          "1\x1b"
+          "2\x1b"
+          "3\x1b"
+          "v\x1b"
+          "e"
+          "x",
+          sceltaMenu);
+    const std::string dopo = visto();
+    EXPECT_EQ(dopo.find(testoVisibile("devi inserire almeno due giocatori")), std::string::npos);
+    EXPECT_EQ(dopo.find(testoVisibile("Inserimento dei giocatori")), std::string::npos);
+    EXPECT_EQ(dopo.find(testoVisibile("Nessun giocatore inserito")), std::string::npos);
+    premi("3", "devi inserire almeno due giocatori!!");
+    premi("k", sceltaMenu);
+    pty->digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty->attendiFine(esito, 60s));
+    EXPECT_EQ(esito.stato, 0);
+}
+
+TEST_F(Windows, SessioneCompleta) {
+    attendi(schermo::menuSenzaPulizia());
+    premi("1", "quanti giocatori vuoi inserire ? : ");
+    premi("2\r", "Nome : ");
+    premi("Anna Bruno\r", domandaSchede);
+    premi("1\r", domandaSchede);
+    premi("2\r", sceltaMenu);
+
+    premi("v", "scheda n. ", 3);
+    EXPECT_NE(visto().find(testoVisibile("Giocatore n.1 : Anna")), std::string::npos);
+    EXPECT_NE(visto().find(testoVisibile("Giocatore n.2 : Bruno")), std::string::npos);
+    premi("k", sceltaMenu);
+
+    premi("2", "da eliminare : ");
+    premi("Bruno\r", "Giocatore eliminato");
+    premi("k", sceltaMenu);
+    premi("1", "inserire ? : ");
+    premi("1\r", "Nome : ");
+    premi("Carla\r", domandaSchede);
+    premi("3\r", sceltaMenu);
+
+    // A whole match: c until the end message; every draw changes the screen.
+    premi("3", "Numero estratto : ");
+    bool finita = false;
+    for (int estrazione = 1; estrazione <= 90 && !finita; ++estrazione) {
+        pty->segna();
+        pty->digita("c");
+        ASSERT_TRUE(
+            pty->attendiChe([](const std::string& output) { return !output.empty(); }, 60s));
+        finita = pty->attendiChe(
+            [](const std::string& output) {
+                return testoVisibile(output).find("Partitaterminata!!") != std::string::npos;
+            },
+            300ms);
+    }
+    ASSERT_TRUE(finita);
+    premi("k", sceltaMenu);
+    pty->digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty->attendiFine(esito, 60s));
+    EXPECT_EQ(esito.stato, 0);
+}
+
+} // namespace
