@@ -243,42 +243,6 @@ TEST(Segnali, UscitaChiusaRipristinaIlTerminale) {
     EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
 }
 
-const char* const sequenzeSpeciali[] = {
-    "\x1b[A",
-    "\x1b[B",
-    "\x1b[C",
-    "\x1b[D",
-    "\x1b[H",
-    "\x1b[F",
-    "\x1b[2~",
-    "\x1b[3~",
-    "\x1b[5~",
-    "\x1b[6~",
-    "\x1bOP",
-    "\x1bOQ",
-    "\x1bOR",
-    "\x1bOS",
-    "\x1b[15~",
-    "\x1b[24~",
-    "\x1b[[A",
-    "\x1bOc",
-    "\x1b[1;5D",
-    "\x1b[3;3~",
-    "\x1b"
-    "c",
-    "\x1b"
-    "v",
-    "\x1b"
-    "t",
-    "\x1b"
-    "1",
-    "\x1b"
-    "3",
-    "\x1b"
-    "-",
-    "\x1b\x1b",
-};
-
 // Every byte but Escape, which begins a sequence, and the given keys that act.
 std::string byteSenza(const std::string& tastiCheAgiscono) {
     std::string byte;
@@ -293,7 +257,7 @@ std::string byteSenza(const std::string& tastiCheAgiscono) {
 
 std::string tutteLeSequenze() {
     std::string testo;
-    for (const char* sequenza : sequenzeSpeciali) {
+    for (const std::string& sequenza : schermo::tastiSpeciali()) {
         testo += sequenza;
     }
     return testo;
@@ -301,7 +265,7 @@ std::string tutteLeSequenze() {
 
 TEST(OgniTasto, AlMenuSoloITastiDeiComandiAgiscono) {
     const std::string ignorati = byteSenza("123ve");
-    const std::size_t speciali = std::size(sequenzeSpeciali);
+    const std::size_t speciali = schermo::tastiSpeciali().size();
     const Esito esito = esegui(ignorati + tutteLeSequenze() + "e");
     std::string atteso;
     for (std::size_t pagina = 0; pagina < 1 + ignorati.size() + speciali; ++pagina) {

@@ -38,57 +38,12 @@ TEST(MenuAlTerminale, PaginaEsattaEUscitaConE) {
 // Each of these is one key without a command: it brings exactly a fresh menu page, with nothing
 // echoed and, for Delete (ESC [ 3 ~), no warning of the key 3.
 TEST(MenuAlTerminale, TastiSenzaComandoRiportanoSoloIlMenu) {
-    const char* const tasti[] = {
-        "E",
-        "V",
-        "x",
-        " ",
-        "\t",
-        "\r",
-        "\x7f",
-        "0",
-        "4",
-        "\x1b[A",
-        "\x1b[B",
-        "\x1b[C",
-        "\x1b[D",
-        "\x1bOA",
-        "\x1b[H",
-        "\x1b[F",
-        "\x1b[1~",
-        "\x1b[4~",
-        "\x1b[2~",
-        "\x1b[3~",
-        "\x1b[5~",
-        "\x1b[6~",
-        "\x1bOP",
-        "\x1bOQ",
-        "\x1bOR",
-        "\x1bOS",
-        "\x1b[15~",
-        "\x1b[17~",
-        "\x1b[18~",
-        "\x1b[19~",
-        "\x1b[20~",
-        "\x1b[21~",
-        "\x1b[23~",
-        "\x1b[24~",
-        "\x1b[[A",
-        "\x1b[1;5C",
-        "\x1b[3;5~",
-        "\x1b"
-        "1",
-        "\x1b"
-        "3",
-        "\x1b"
-        "e",
-        "\x1b"
-        "v",
-        "\x1b",
-    };
+    std::vector<std::string> tasti = {"E", "V", "x", " ", "\t", "\r", "\x7f", "0", "4"};
+    tasti.insert(tasti.end(), schermo::tastiSpeciali().begin(), schermo::tastiSpeciali().end());
+    tasti.push_back("\x1b"); // a lone Escape: nothing follows within the wait
     SessionePty pty;
     attendiMenu(pty);
-    for (const char* tasto : tasti) {
+    for (const std::string& tasto : tasti) {
         pty.segna();
         pty.digita(tasto);
         attendiMenu(pty);

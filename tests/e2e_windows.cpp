@@ -1,6 +1,7 @@
 // The Windows build, run under wine inside a pseudo-terminal: _getch receives the keys typed
 // there and std::cin the lines. Wine's console draws the screen its own way, so what it shows is
-// compared as visible text. Skipped unless TOMBOLA_EXE_WINDOWS names the tombola.exe to run.
+// compared as visible text. Skipped unless TOMBOLA_EXE_WINDOWS names the tombola.exe to run;
+// TOMBOLA_WINE may name the wine to run it with.
 
 #include "processo.h"
 #include "schermate.h"
@@ -31,7 +32,9 @@ protected:
         if (eseguibile == nullptr || *eseguibile == '\0') {
             GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
         }
-        pty = std::make_unique<SessionePty>(std::vector<std::string>{"wine", eseguibile});
+        const char* wine = std::getenv("TOMBOLA_WINE");
+        pty = std::make_unique<SessionePty>(
+            std::vector<std::string>{wine != nullptr && *wine != '\0' ? wine : "wine", eseguibile});
     }
 
     // Waits until the screen since the mark shows `testo` `volte` times, as visible text.

@@ -42,6 +42,18 @@ const std::string& finePartita() {
     return testo;
 }
 
+const std::vector<std::string>& tastiSpeciali() {
+    // \033 rather than \x1b where a hex digit follows.
+    static const std::vector<std::string> tasti = {
+        "\033[A",   "\033[B",   "\033[C",    "\033[D",    "\033OA",    "\033[H",    "\033[F",
+        "\033OH",   "\033OF",   "\033[1~",   "\033[4~",   "\033[2~",   "\033[3~",   "\033[5~",
+        "\033[6~",  "\033OP",   "\033OQ",    "\033OR",    "\033OS",    "\033[15~",  "\033[17~",
+        "\033[18~", "\033[19~", "\033[20~",  "\033[21~",  "\033[23~",  "\033[24~",  "\033[[A",
+        "\033[[E",  "\033Oc",   "\033[1;5D", "\033[1;5C", "\033[3;3~", "\033[3;5~", "\0331",
+        "\0333",    "\033c",    "\033e",     "\033t",     "\033v",     "\033-",     "\033\033"};
+    return tasti;
+}
+
 std::vector<std::string> pagine(const std::string& output) {
     std::vector<std::string> risultato;
     std::size_t inizio = output.find(pulizia());

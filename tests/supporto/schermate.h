@@ -17,6 +17,10 @@ const std::string& menuSenzaPulizia();
 const std::string& comandiPartita();
 const std::string& finePartita();
 
+// Special keys as terminals send them: arrows, Home, End, Insert, Delete, PgUp, PgDn, F-keys,
+// with modifiers, Alt+key. None of them may act as a key of the game.
+const std::vector<std::string>& tastiSpeciali();
+
 // The pages of an output: the text after each screen clear (the text before the first dropped).
 std::vector<std::string> pagine(const std::string& output);
 
