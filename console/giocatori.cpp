@@ -16,7 +16,7 @@ const char* const domandaSchede = "\tQuantita' schede ? : ";
 const char* const avvisoMemoria = "\t\atroppe schede per la memoria!!";
 
 // A card's own size and its three rows of five, as the allocator hands them out.
-constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * 32;
+constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * std::uint64_t{32};
 // The roster, a match's copy of it and the copy its v listing makes.
 constexpr std::uint64_t copieDelRoster = 3;
 

@@ -27,6 +27,7 @@ public:
     int getSegnatiTotale() const;
 
 private:
+    // Takes its row by value, a copy, so that printing can never touch the card.
     static void visualizzaRiga(std::vector<int> riga);
 
     std::vector<int> riga1;
