@@ -17,15 +17,7 @@ namespace {
 
 using schermo::pagine;
 
-const std::string domandaSchede = "\tQuantita' schede ? : ";
 const std::string avvisoMemoria = "\t\atroppe schede per la memoria!!";
-
-Esito esegui(const std::string& ingresso, std::size_t limiteMemoria = 0) {
-    Esito esito = eseguiConPipe(ingresso, std::chrono::seconds(120), limiteMemoria);
-    EXPECT_TRUE(esito.terminato);
-    EXPECT_EQ(esito.stato, 0);
-    return esito;
-}
 
 std::string primoElenco(const std::vector<std::string>& p) {
     for (const std::string& pagina : p) {
@@ -43,16 +35,16 @@ std::size_t schedeDelPrimo(const std::vector<std::string>& p) {
 }
 
 TEST(Memoria, TroppeSchedeSiChiedonoDiNuovoSubito) {
-    const Esito esito = esegui("1"
-                               "1\r"
-                               "Anna\n"
-                               "2147483646\r"
-                               "1\r"
-                               "vke");
+    const Esito esito = eseguiSessione("1"
+                                       "1\r"
+                                       "Anna\n"
+                                       "2147483646\r"
+                                       "1\r"
+                                       "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
-    const std::string coda =
-        "\tNome : " + domandaSchede + "2147483646\n" + avvisoMemoria + domandaSchede + "1\n";
+    const std::string coda = "\tNome : " + schermo::domandaSchede() + "2147483646\n" +
+                             avvisoMemoria + schermo::domandaSchede() + "1\n";
     EXPECT_EQ(p.at(1).substr(p.at(1).size() - coda.size()), coda);
     EXPECT_EQ(schedeDelPrimo(p), 1u);
 }
@@ -63,33 +55,34 @@ TEST(Memoria, TroppeSchedeSiChiedonoDiNuovoSubito) {
 constexpr std::size_t spazioLimitato = 256u << 20;
 
 TEST(Memoria, SchedeCheNonStannoNellaMemoriaConcessa) {
-    const Esito esito = esegui("1"
-                               "1\r"
-                               "Anna\n"
-                               "2000000\r"
-                               "2\r"
-                               "vke",
-                               spazioLimitato);
+    const Esito esito = eseguiSessione("1"
+                                       "1\r"
+                                       "Anna\n"
+                                       "2000000\r"
+                                       "2\r"
+                                       "vke",
+                                       spazioLimitato);
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
-    const std::string coda = domandaSchede + "2000000\n" + avvisoMemoria + domandaSchede + "2\n";
+    const std::string coda =
+        schermo::domandaSchede() + "2000000\n" + avvisoMemoria + schermo::domandaSchede() + "2\n";
     EXPECT_EQ(p.at(1).substr(p.at(1).size() - coda.size()), coda);
     EXPECT_EQ(schedeDelPrimo(p), 2u);
 }
 
 TEST(Memoria, CopiaPerLaPartitaCheNonStaNellaMemoria) {
-    const Esito esito = esegui("1"
-                               "2\r"
-                               "Anna\n"
-                               "900000\r"
-                               "Bruno\n"
-                               "1\r"
-                               "3k"
-                               "2"
-                               "Bruno\n"
-                               "k"
-                               "3ke",
-                               spazioLimitato);
+    const Esito esito = eseguiSessione("1"
+                                       "2\r"
+                                       "Anna\n"
+                                       "900000\r"
+                                       "Bruno\n"
+                                       "1\r"
+                                       "3k"
+                                       "2"
+                                       "Bruno\n"
+                                       "k"
+                                       "3ke",
+                                       spazioLimitato);
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 7u);
     EXPECT_EQ(p.at(2), schermo::menuSenzaPulizia() + "\n\n\t\amemoria insufficiente!!");
@@ -149,17 +142,17 @@ const Taglio tagli[] = {
     {"nome",
      "1"
      "1\r",
-     "\tNome : " + domandaSchede},
+     "\tNome : " + schermo::domandaSchede()},
     {"nomeSenzaFineRiga",
      "1"
      "1\r"
      "Anna",
-     "\tNome : " + domandaSchede},
+     "\tNome : " + schermo::domandaSchede()},
     {"quanteSchede",
      "1"
      "1\r"
      "Anna\n",
-     domandaSchede},
+     schermo::domandaSchede()},
     {"avvisoPochiGiocatori", "3", "almeno due giocatori!!"},
     {"eliminaSenzaGiocatori", "2", "Nessun giocatore inserito!!"},
     {"nomeDaEliminare", dueGiocatori + "2",
@@ -266,7 +259,7 @@ std::string tutteLeSequenze() {
 TEST(OgniTasto, AlMenuSoloITastiDeiComandiAgiscono) {
     const std::string ignorati = byteSenza("123ve");
     const std::size_t speciali = schermo::tastiSpeciali().size();
-    const Esito esito = esegui(ignorati + tutteLeSequenze() + "e");
+    const Esito esito = eseguiSessione(ignorati + tutteLeSequenze() + "e");
     std::string atteso;
     for (std::size_t pagina = 0; pagina < 1 + ignorati.size() + speciali; ++pagina) {
         atteso += schermo::paginaMenu();
@@ -276,20 +269,21 @@ TEST(OgniTasto, AlMenuSoloITastiDeiComandiAgiscono) {
 
 TEST(OgniTasto, AlNumeroSoloCifreMenoCancellaEInvio) {
     const std::string ignorati = byteSenza("0123456789-\b\x7f\r\n") + tutteLeSequenze();
-    const Esito esito = esegui("1" + ignorati + "1" + ignorati +
-                               "\r"
-                               "Anna\n" +
-                               ignorati + "2\r" + "vke");
+    const Esito esito = eseguiSessione("1" + ignorati + "1" + ignorati +
+                                       "\r"
+                                       "Anna\n" +
+                                       ignorati + "2\r" + "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
     EXPECT_EQ(p.at(1), schermo::banner() + "\n\tInserimento dei giocatori\n\n" +
                            "\n\tquanti giocatori vuoi inserire ? : 1\n" +
-                           "\n\tGiocatore n.1\n\tNome : " + domandaSchede + "2\n");
+                           "\n\tGiocatore n.1\n\tNome : " + schermo::domandaSchede() + "2\n");
     EXPECT_EQ(schedeDelPrimo(p), 2u);
 }
 
 TEST(OgniTasto, AiComandiDellaPartitaSoloCVT) {
-    const Esito esito = esegui(dueGiocatori + "3" + byteSenza("cvt") + tutteLeSequenze() + "tke");
+    const Esito esito =
+        eseguiSessione(dueGiocatori + "3" + byteSenza("cvt") + tutteLeSequenze() + "tke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 6u);
     EXPECT_EQ(p.at(3), schermo::banner());
@@ -332,7 +326,7 @@ TEST(Nomi, LunghiEStraniRestanoComeScritti) {
         ingresso += nome + "\n"
                            "1\r";
     }
-    const Esito esito = esegui(ingresso + "vke");
+    const Esito esito = eseguiSessione(ingresso + "vke");
     const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
     ASSERT_TRUE(giocatori.has_value());
     ASSERT_EQ(giocatori->size(), 4u);
@@ -349,7 +343,8 @@ TEST(Nomi, UnaRigaDiMoltiNomi) {
         riga += "N" + std::to_string(i) + (i % 2 ? "\t" : "  ");
         schede += "1\r";
     }
-    const Esito esito = esegui("1" + std::to_string(quanti) + "\r" + riga + "\n" + schede + "vke");
+    const Esito esito =
+        eseguiSessione("1" + std::to_string(quanti) + "\r" + riga + "\n" + schede + "vke");
     const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
     ASSERT_TRUE(giocatori.has_value());
     ASSERT_EQ(giocatori->size(), static_cast<std::size_t>(quanti));
@@ -374,7 +369,7 @@ TEST(Avanzamento, RigaDurantePiuDiMezzoSecondoPoiCancellata) {
     ASSERT_TRUE(pty.attendi("Nome : "));
     attendiModoRiga(pty);
     pty.digita("Anna\r");
-    ASSERT_TRUE(pty.attendi(domandaSchede));
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
     pty.segna();
     pty.digita(schede + "\r");
     ASSERT_TRUE(pty.attendi("\tscelta : ", std::chrono::seconds(300)));
@@ -411,12 +406,12 @@ TEST(Avanzamento, RigaDurantePiuDiMezzoSecondoPoiCancellata) {
         dove += 4;
     }
 
-    const Esito daPipe = esegui("1"
-                                "1\r"
-                                "Anna\n" +
-                                schede +
-                                "\r"
-                                "e");
+    const Esito daPipe = eseguiSessione("1"
+                                        "1\r"
+                                        "Anna\n" +
+                                        schede +
+                                        "\r"
+                                        "e");
     EXPECT_EQ(daPipe.output.find("generazione"), std::string::npos);
     EXPECT_EQ(daPipe.output.find("\0337"), std::string::npos);
 }

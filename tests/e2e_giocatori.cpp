@@ -15,7 +15,6 @@ using schermo::pagine;
 
 const std::string intestazioneAggiunta = schermo::banner() + "\n\tInserimento dei giocatori\n\n";
 const std::string domandaGiocatori = "\n\tquanti giocatori vuoi inserire ? : ";
-const std::string domandaSchede = "\tQuantita' schede ? : ";
 const std::string nessuno = "\n\tNessun giocatore inserito!!";
 const std::string domandaNome = "\n\tInserisci il nome del giocatore da eliminare : ";
 
@@ -25,13 +24,6 @@ std::string nomeN(int numero) {
 
 std::string nonTrovato(const std::string& nome) {
     return "\n\t\aIl giocatore " + nome + " non e' nell'elenco!!";
-}
-
-Esito esegui(const std::string& ingresso) {
-    Esito esito = eseguiConPipe(ingresso);
-    EXPECT_TRUE(esito.terminato);
-    EXPECT_EQ(esito.stato, 0);
-    return esito;
 }
 
 // The players of a listing page started from the main menu.
@@ -51,27 +43,28 @@ std::vector<std::string> nomiDi(const std::vector<GiocatoreLetto>& giocatori) {
 }
 
 TEST(Aggiunta, ConteggiNonPositiviRichiedonoDiNuovo) {
-    const Esito esito = esegui("1"
-                               "0\r"
-                               "-3\r"
-                               "2\r"
-                               "Anna\n"
-                               "0\r"
-                               "-1\r"
-                               "\r"
-                               "1\r"
-                               "Bruno\n"
-                               "2\r"
-                               "vke");
+    const Esito esito = eseguiSessione("1"
+                                       "0\r"
+                                       "-3\r"
+                                       "2\r"
+                                       "Anna\n"
+                                       "0\r"
+                                       "-1\r"
+                                       "\r"
+                                       "1\r"
+                                       "Bruno\n"
+                                       "2\r"
+                                       "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
     EXPECT_EQ(schermo::pulizia() + p.at(0), schermo::paginaMenu());
-    EXPECT_EQ(p.at(1), intestazioneAggiunta + domandaGiocatori + "0\n" +
-                           "\n\t\aalmeno un giocatore!!" + domandaGiocatori + "-3\n" +
-                           "\n\t\aalmeno un giocatore!!" + domandaGiocatori + "2\n" + nomeN(1) +
-                           domandaSchede + "0\n" + "\t\aalmeno 1!!" + domandaSchede + "-1\n" +
-                           "\t\aalmeno 1!!" + domandaSchede + "0\n" + "\t\aalmeno 1!!" +
-                           domandaSchede + "1\n" + nomeN(2) + domandaSchede + "2\n");
+    EXPECT_EQ(p.at(1),
+              intestazioneAggiunta + domandaGiocatori + "0\n" + "\n\t\aalmeno un giocatore!!" +
+                  domandaGiocatori + "-3\n" + "\n\t\aalmeno un giocatore!!" + domandaGiocatori +
+                  "2\n" + nomeN(1) + schermo::domandaSchede() + "0\n" + "\t\aalmeno 1!!" +
+                  schermo::domandaSchede() + "-1\n" + "\t\aalmeno 1!!" + schermo::domandaSchede() +
+                  "0\n" + "\t\aalmeno 1!!" + schermo::domandaSchede() + "1\n" + nomeN(2) +
+                  schermo::domandaSchede() + "2\n");
     EXPECT_EQ(schermo::pulizia() + p.at(2), schermo::paginaMenu());
     const std::vector<GiocatoreLetto> giocatori = elencoDi(p.at(3));
     ASSERT_EQ(nomiDi(giocatori), (std::vector<std::string>{"Anna", "Bruno"}));
@@ -80,28 +73,29 @@ TEST(Aggiunta, ConteggiNonPositiviRichiedonoDiNuovo) {
 }
 
 TEST(Aggiunta, DueParoleSuUnaRigaSonoDueNomi) {
-    const Esito esito = esegui("1"
-                               "2\r"
-                               "Anna Rossi\n"
-                               "1\r"
-                               "1\r"
-                               "vke");
+    const Esito esito = eseguiSessione("1"
+                                       "2\r"
+                                       "Anna Rossi\n"
+                                       "1\r"
+                                       "1\r"
+                                       "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
     // The second name is taken at once: its prompt is followed straight by the card question.
-    EXPECT_EQ(p.at(1), intestazioneAggiunta + domandaGiocatori + "2\n" + nomeN(1) + domandaSchede +
-                           "1\n" + nomeN(2) + domandaSchede + "1\n");
+    EXPECT_EQ(p.at(1), intestazioneAggiunta + domandaGiocatori + "2\n" + nomeN(1) +
+                           schermo::domandaSchede() + "1\n" + nomeN(2) + schermo::domandaSchede() +
+                           "1\n");
     EXPECT_EQ(nomiDi(elencoDi(p.at(3))), (std::vector<std::string>{"Anna", "Rossi"}));
 }
 
 TEST(Aggiunta, LaParolaRimastaVaAlComandoSeguente) {
-    const Esito esito = esegui("1"
-                               "1\r"
-                               "Anna Bruno\n"
-                               "1\r"
-                               "2"
-                               "k"
-                               "vke");
+    const Esito esito = eseguiSessione("1"
+                                       "1\r"
+                                       "Anna Bruno\n"
+                                       "1\r"
+                                       "2"
+                                       "k"
+                                       "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 7u);
     EXPECT_EQ(p.at(3), schermo::banner() + domandaNome + nonTrovato("Bruno"));
@@ -109,18 +103,18 @@ TEST(Aggiunta, LaParolaRimastaVaAlComandoSeguente) {
 }
 
 TEST(Aggiunta, RigheVuoteNonTerminanoLaLetturaDelNome) {
-    const Esito esito = esegui("1"
-                               "1\r"
-                               "\n\n \t \n   Carla  \n"
-                               "1\r"
-                               "vke");
+    const Esito esito = eseguiSessione("1"
+                                       "1\r"
+                                       "\n\n \t \n   Carla  \n"
+                                       "1\r"
+                                       "vke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
     EXPECT_EQ(nomiDi(elencoDi(p.at(3))), (std::vector<std::string>{"Carla"}));
 }
 
 TEST(Elenco, VuotoAvvisaEAttendeUnTasto) {
-    const Esito esito = esegui("vk2ke");
+    const Esito esito = eseguiSessione("vk2ke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
     EXPECT_EQ(p.at(1), schermo::banner() + nessuno);
@@ -129,30 +123,30 @@ TEST(Elenco, VuotoAvvisaEAttendeUnTasto) {
 }
 
 TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
-    const Esito esito = esegui("1"
-                               "3\r"
-                               "Anna\n"
-                               "1\r"
-                               "anna\n"
-                               "1\r"
-                               "Anna\n"
-                               "2\r"
-                               "vk"
-                               "2"
-                               "Zoe\n"
-                               "k"
-                               "2"
-                               "ANNA\n"
-                               "k"
-                               "2"
-                               "Anna\n"
-                               "k"
-                               "vk"
-                               "2"
-                               "Anna\n"
-                               "k"
-                               "vk"
-                               "e");
+    const Esito esito = eseguiSessione("1"
+                                       "3\r"
+                                       "Anna\n"
+                                       "1\r"
+                                       "anna\n"
+                                       "1\r"
+                                       "Anna\n"
+                                       "2\r"
+                                       "vk"
+                                       "2"
+                                       "Zoe\n"
+                                       "k"
+                                       "2"
+                                       "ANNA\n"
+                                       "k"
+                                       "2"
+                                       "Anna\n"
+                                       "k"
+                                       "vk"
+                                       "2"
+                                       "Anna\n"
+                                       "k"
+                                       "vk"
+                                       "e");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 17u);
     const std::vector<GiocatoreLetto> prima = elencoDi(p.at(3));
@@ -173,14 +167,14 @@ TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
 }
 
 TEST(Elenco, NonCambiaIlRosterEDaSempreLeStesseSchede) {
-    const Esito esito = esegui("1"
-                               "2\r"
-                               "Anna\n"
-                               "3\r"
-                               "Bruno\n"
-                               "2\r"
-                               "vkvk3tke"
-                               "");
+    const Esito esito = eseguiSessione("1"
+                                       "2\r"
+                                       "Anna\n"
+                                       "3\r"
+                                       "Bruno\n"
+                                       "2\r"
+                                       "vkvk3tke"
+                                       "");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_GE(p.size(), 6u);
     EXPECT_EQ(elencoDi(p.at(3)).size(), 2u);
@@ -188,11 +182,11 @@ TEST(Elenco, NonCambiaIlRosterEDaSempreLeStesseSchede) {
 }
 
 TEST(Partita, TreConUnSoloGiocatoreAvvisa) {
-    const Esito esito = esegui("1"
-                               "1\r"
-                               "Anna\n"
-                               "1\r"
-                               "3ke");
+    const Esito esito = eseguiSessione("1"
+                                       "1\r"
+                                       "Anna\n"
+                                       "1\r"
+                                       "3ke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 4u);
     EXPECT_EQ(p.at(2), schermo::paginaMenu().substr(schermo::pulizia().size()) +

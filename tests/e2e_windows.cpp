@@ -61,7 +61,6 @@ protected:
 };
 
 const std::string sceltaMenu = "scelta : ";
-const std::string domandaSchede = "Quantita' schede ? : ";
 
 TEST_F(Windows, TastiSpecialiNonAgisconoAlMenu) {
     attendi(schermo::menuSenzaPulizia());
@@ -91,8 +90,8 @@ TEST_F(Windows, SessioneCompleta) {
     attendi(schermo::menuSenzaPulizia());
     premi("1", "quanti giocatori vuoi inserire ? : ");
     premi("2\r", "Nome : ");
-    premi("Anna Bruno\r", domandaSchede);
-    premi("1\r", domandaSchede);
+    premi("Anna Bruno\r", schermo::domandaSchede());
+    premi("1\r", schermo::domandaSchede());
     premi("2\r", sceltaMenu);
 
     premi("v", "scheda n. ", 3);
@@ -105,7 +104,7 @@ TEST_F(Windows, SessioneCompleta) {
     premi("k", sceltaMenu);
     premi("1", "inserire ? : ");
     premi("1\r", "Nome : ");
-    premi("Carla\r", domandaSchede);
+    premi("Carla\r", schermo::domandaSchede());
     premi("3\r", sceltaMenu);
 
     // A whole match: c until the end message; every draw changes the screen.

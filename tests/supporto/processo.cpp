@@ -1,5 +1,7 @@
 #include "processo.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -123,6 +125,13 @@ Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limit
     if (!ucciso) {
         registraFine(statoAttesa, esito);
     }
+    return esito;
+}
+
+Esito eseguiSessione(const std::string& ingresso, std::size_t limiteMemoria) {
+    Esito esito = eseguiConPipe(ingresso, std::chrono::seconds(120), limiteMemoria);
+    EXPECT_TRUE(esito.terminato) << "still running at the time limit";
+    EXPECT_EQ(esito.stato, 0);
     return esito;
 }
 

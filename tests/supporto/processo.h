@@ -22,6 +22,9 @@ Esito eseguiConPipe(const std::string& ingresso,
                     std::chrono::milliseconds limite = std::chrono::seconds(120),
                     std::size_t limiteMemoria = 0);
 
+// The same for a session that must end by itself with status 0, which it checks.
+Esito eseguiSessione(const std::string& ingresso, std::size_t limiteMemoria = 0);
+
 // What the program's text looks like once a terminal's output processing turned \n into \r\n.
 std::string comeTerminale(const std::string& testo);
 

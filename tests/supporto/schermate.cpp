@@ -31,6 +31,11 @@ const std::string& paginaMenu() {
     return testo;
 }
 
+const std::string& domandaSchede() {
+    static const std::string testo = "\tQuantita' schede ? : ";
+    return testo;
+}
+
 const std::string& comandiPartita() {
     static const std::string testo =
         "\n\n   [c] -> continua\t [v] -> visualizza giocatori e schede\t[t] -> termina";

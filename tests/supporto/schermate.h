@@ -15,6 +15,7 @@ const std::string& paginaMenu();
 // The same without its clear, as one of pagine() gives it.
 const std::string& menuSenzaPulizia();
 const std::string& comandiPartita();
+const std::string& domandaSchede();
 const std::string& finePartita();
 
 // Special keys as terminals send them: arrows, Home, End, Insert, Delete, PgUp, PgDn, F-keys,
