@@ -3,6 +3,7 @@
 
 #include "Giocatore.h"
 #include "casuale.h"
+#include "giocatori.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,29 +43,46 @@ benchmark::Counter perScheda(double schede) {
                                           benchmark::Counter::kInvert);
 }
 
+// Built as the game builds it: player by player, each generated as adding a player does.
 Roster rosterDi(int giocatori, int schede) {
     inizializzaCasuale(1);
     Roster roster;
     roster.reserve(static_cast<std::size_t>(giocatori));
     for (int i = 0; i < giocatori; ++i) {
-        roster.emplace_back("G" + std::to_string(i), schede);
+        roster.push_back(nuovoGiocatore("G" + std::to_string(i), schede));
     }
     return roster;
 }
 
+// Adding a player as the game does it. Each round frees the player again, and the next one
+// builds in the memory the process already holds, as after a first roster has been deleted.
 void generazione(benchmark::State& state) {
     const int schede = static_cast<int>(state.range(0));
     inizializzaCasuale(1);
     for (auto _ : state) {
-        auto giocatore = std::make_unique<Giocatore>("Anna", schede);
+        auto giocatore = std::make_unique<Giocatore>(nuovoGiocatore("Anna", schede));
         benchmark::DoNotOptimize(giocatore.get());
-        state.PauseTiming(); // the roster keeps its players: freeing them is not part of adding
+        state.PauseTiming(); // freeing a player is not part of adding it
         giocatore.reset();
         state.ResumeTiming();
     }
     state.counters["per_scheda"] = perScheda(schede);
 }
 BENCHMARK(generazione)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The first roster of a run: every round keeps its player, so the next one is built in memory
+// the process has never touched.
+void generazioneInMemoriaNuova(benchmark::State& state) {
+    const int schede = static_cast<int>(state.range(0));
+    inizializzaCasuale(1);
+    Roster tenuti;
+    tenuti.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        tenuti.push_back(nuovoGiocatore("Anna", schede));
+    }
+    state.counters["per_scheda"] = perScheda(schede);
+}
+BENCHMARK(generazioneInMemoriaNuova)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The floor: fifteen distinct numbers from the same generator into a plain array, rows sorted.
 void pavimento(benchmark::State& state) {
@@ -92,10 +110,11 @@ void pavimento(benchmark::State& state) {
 }
 BENCHMARK(pavimento)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The pass runs, as in a match, over the copy of the roster that the match starts with.
 void estrazione(benchmark::State& state) {
     const int giocatori = static_cast<int>(state.range(0));
     const int schede = static_cast<int>(state.range(1));
-    Roster roster = rosterDi(giocatori, schede);
+    Roster roster = copiaElenco(rosterDi(giocatori, schede));
     SenzaOutput senzaOutput;
     int numero = 0;
     for (auto _ : state) {
@@ -113,13 +132,38 @@ BENCHMARK(estrazione)
     ->Args({1000, 1000})
     ->Unit(benchmark::kMillisecond);
 
+// The pass's floor: reading what the pass reads of every card (the player, the card and its three
+// rows) with nothing marked and nothing written, over the same copy.
+void pavimentoEstrazione(benchmark::State& state) {
+    const int giocatori = static_cast<int>(state.range(0));
+    const int schede = static_cast<int>(state.range(1));
+    const Roster roster = copiaElenco(rosterDi(giocatori, schede));
+    for (auto _ : state) {
+        int somma = 0;
+        for (const Giocatore& giocatore : roster) {
+            for (const Scheda& scheda : giocatore.getSchede()) {
+                somma +=
+                    scheda.getRiga(0).at(0) + scheda.getRiga(1).at(0) + scheda.getRiga(2).at(0);
+            }
+        }
+        benchmark::DoNotOptimize(somma);
+    }
+    state.counters["per_scheda"] = perScheda(static_cast<double>(giocatori) * schede);
+}
+BENCHMARK(pavimentoEstrazione)
+    ->Args({1000000, 1})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+// Copying the roster as a match starts. Each round frees its copy again, and the next one is
+// made in the memory the process already holds, as from the second match of a run on.
 void copia(benchmark::State& state) {
     const Roster roster =
         rosterDi(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        auto copiaDelRoster = std::make_unique<Roster>(roster);
+        auto copiaDelRoster = std::make_unique<Roster>(copiaElenco(roster));
         benchmark::DoNotOptimize(copiaDelRoster.get());
-        state.PauseTiming();
+        state.PauseTiming(); // the match frees its copy when it ends
         copiaDelRoster.reset();
         state.ResumeTiming();
     }
@@ -127,16 +171,23 @@ void copia(benchmark::State& state) {
 }
 BENCHMARK(copia)->Args({1000, 1000})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
-// The same copy when the allocator already holds the memory, as it does from the second match on
-// once it keeps what the first match freed: what the copy itself costs, without first touches.
-void copiaInMemoriaGiaUsata(benchmark::State& state) {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    copia(state);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+// The first match of a run: every round keeps its copy, so the next one is made in memory the
+// process has never touched.
+void copiaInMemoriaNuova(benchmark::State& state) {
+    const Roster roster =
+        rosterDi(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<Roster> tenute;
+    tenute.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        tenute.push_back(copiaElenco(roster));
+    }
+    state.counters["per_scheda"] = perScheda(static_cast<double>(state.range(0) * state.range(1)));
 }
-BENCHMARK(copiaInMemoriaGiaUsata)->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(copiaInMemoriaNuova)
+    ->Args({1000, 1000})
+    ->Args({1000000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Not the game's work: the machine's cost of memory the process has not touched before, for the
 // bytes a million cards take, as a floor under generating and copying them.

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-// A progress line for work on many cards: shown only at a terminal, only once the work has gone
-// on for about half a second, updated a few times a second, and erased when the work ends, so
+// A progress line for work on many cards: shown only at a terminal, only for work that takes
+// about half a second or more, updated a few times a second, and erased when the work ends, so
 // that the screen is left as it would have been without it.
 class RigaAvanzamento {
 public:

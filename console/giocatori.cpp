@@ -19,6 +19,8 @@ const char* const avvisoMemoria = "\t\atroppe schede per la memoria!!";
 constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * std::uint64_t{32};
 // The roster, a match's copy of it and the copy its v listing makes.
 constexpr std::uint64_t copieDelRoster = 3;
+// A copied player's own block of cards carries the allocator's header and rounding.
+constexpr std::uint64_t byteStimatiPerGiocatore = sizeof(Giocatore) + 16;
 
 std::uint64_t schedeNelRoster(const Elenco& giocatori) {
     std::uint64_t schede = 0;
@@ -56,8 +58,7 @@ Giocatore generaGiocatore(const std::string& nome, const Elenco& giocatori) {
     for (;;) {
         const int schede = chiediSchede(giocatori);
         try {
-            RigaAvanzamento riga("\tgenerazione schede", static_cast<std::size_t>(schede));
-            return Giocatore(nome, schede, riga.comeAvanzamento());
+            return nuovoGiocatore(nome, schede);
         } catch (const std::bad_alloc&) {
             std::cout << avvisoMemoria;
         }
@@ -92,9 +93,18 @@ void aggiungiGiocatori(Elenco& giocatori) {
     }
 }
 
+Giocatore nuovoGiocatore(const std::string& nome, int schede) {
+    if (schede > 0) {
+        preparaMemoria(static_cast<std::uint64_t>(schede) * byteStimatiPerScheda);
+    }
+    RigaAvanzamento riga("\tgenerazione schede", static_cast<std::size_t>(schede));
+    return Giocatore(nome, schede, riga.comeAvanzamento());
+}
+
 Elenco copiaElenco(const Elenco& giocatori) {
-    RigaAvanzamento riga("\tcopia delle schede",
-                         static_cast<std::size_t>(schedeNelRoster(giocatori)));
+    const std::uint64_t schede = schedeNelRoster(giocatori);
+    preparaMemoria(schede * byteStimatiPerScheda + giocatori.size() * byteStimatiPerGiocatore);
+    RigaAvanzamento riga("\tcopia delle schede", static_cast<std::size_t>(schede));
     Elenco copia;
     copia.reserve(giocatori.size());
     std::size_t copiate = 0;

@@ -2,12 +2,17 @@
 
 #include "Giocatore.h"
 
+#include <string>
 #include <vector>
 
 // The roster: players in the order they were added; names need not be unique.
 using Elenco = std::vector<Giocatore>;
 
 void aggiungiGiocatori(Elenco& giocatori);
+
+// A player with its cards, generated as adding a player does: memory readied for a large count,
+// and a progress line when it takes long.
+Giocatore nuovoGiocatore(const std::string& nome, int schede);
 
 // A copy of the roster for a match or a listing, with a progress line when it takes long.
 Elenco copiaElenco(const Elenco& giocatori);

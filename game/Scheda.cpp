@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int numeriPerRiga = 5;
+constexpr std::size_t numeriPerRiga = 5;
 constexpr int numeriPerScheda = 15;
 constexpr int segnoSchedaCompleta = 6;
 
@@ -21,6 +21,13 @@ bool contiene(const std::vector<int>& riga, int numero) {
         trovato |= valore == numero;
     }
     return trovato;
+}
+
+// The same for a row known to hold five numbers: no loop, five comparisons side by side.
+bool contieneCinque(const std::vector<int>& riga, int numero) {
+    const auto valore = riga.begin();
+    return ((valore[0] == numero) | (valore[1] == numero) | (valore[2] == numero) |
+            (valore[3] == numero) | (valore[4] == numero)) != 0;
 }
 
 } // namespace
@@ -78,9 +85,22 @@ void Scheda::visualizzaRiga(std::vector<int> riga) {
 
 int Scheda::numero(int numeroEstratto) {
     // A number lies in one row at most; looking at all three first leaves one branch to guess.
-    const bool nellaRiga1 = contiene(riga1, numeroEstratto);
-    const bool nellaRiga2 = contiene(riga2, numeroEstratto);
-    const bool nellaRiga3 = contiene(riga3, numeroEstratto);
+    // Rows hold five numbers for their whole life, so one check of the three lengths, well
+    // guessed every time, stands in for a bound on every comparison.
+    const bool righeDaCinque = riga1.size() == numeriPerRiga && riga2.size() == numeriPerRiga &&
+                               riga3.size() == numeriPerRiga;
+    bool nellaRiga1 = false;
+    bool nellaRiga2 = false;
+    bool nellaRiga3 = false;
+    if (righeDaCinque) {
+        nellaRiga1 = contieneCinque(riga1, numeroEstratto);
+        nellaRiga2 = contieneCinque(riga2, numeroEstratto);
+        nellaRiga3 = contieneCinque(riga3, numeroEstratto);
+    } else {
+        nellaRiga1 = contiene(riga1, numeroEstratto);
+        nellaRiga2 = contiene(riga2, numeroEstratto);
+        nellaRiga3 = contiene(riga3, numeroEstratto);
+    }
     if (!(nellaRiga1 || nellaRiga2 || nellaRiga3)) {
         return 0;
     }

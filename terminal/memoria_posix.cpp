@@ -1,6 +1,13 @@
 #include "memoria.h"
 
+#include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#include <malloc.h>
+#define TOMBOLA_PAGINE_GRANDI 1
+#endif
 
 std::uint64_t memoriaFisica() {
     const long pagine = sysconf(_SC_PHYS_PAGES);
@@ -10,3 +17,54 @@ std::uint64_t memoriaFisica() {
     }
     return static_cast<std::uint64_t>(pagine) * static_cast<std::uint64_t>(dimensione);
 }
+
+#ifdef TOMBOLA_PAGINE_GRANDI
+
+namespace {
+
+constexpr std::uintptr_t paginaGrande = std::uintptr_t{2} << 20;
+// Below this a roster is built quickly enough from ordinary pages.
+constexpr std::uint64_t sogliaPreparazione = std::uint64_t{4} << 20;
+
+void consigliaPagineGrandi(void* blocco, std::size_t byte) {
+    const auto indirizzo = reinterpret_cast<std::uintptr_t>(blocco);
+    const std::uintptr_t inizio = (indirizzo + paginaGrande - 1) & ~(paginaGrande - 1);
+    const std::uintptr_t fine = (indirizzo + byte) & ~(paginaGrande - 1);
+    if (fine > inizio) {
+        // Advice only: a system that refuses it still gives ordinary pages.
+        madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
+    }
+}
+
+// From now on large blocks, a roster's array of cards among them, come from the heap that is
+// readied rather than from fresh mappings of their own, and the heap keeps what is freed, so that
+// the readied memory outlives the block that readies it.
+bool impostaAllocatore() {
+    const bool senzaMappe = mallopt(M_MMAP_MAX, 0) != 0;
+    const bool senzaRestituire = mallopt(M_TRIM_THRESHOLD, -1) != 0;
+    return senzaMappe && senzaRestituire;
+}
+
+} // namespace
+
+void preparaMemoria(std::uint64_t byte) {
+    if (byte < sogliaPreparazione || byte > SIZE_MAX / 2) {
+        return;
+    }
+    static const bool impostato = impostaAllocatore();
+    if (!impostato) {
+        return; // without both settings the readied memory would not reach the cards
+    }
+    void* blocco = std::malloc(static_cast<std::size_t>(byte));
+    if (blocco == nullptr) {
+        return;
+    }
+    consigliaPagineGrandi(blocco, static_cast<std::size_t>(byte));
+    std::free(blocco);
+}
+
+#else
+
+void preparaMemoria(std::uint64_t) {}
+
+#endif

@@ -10,3 +10,6 @@ std::uint64_t memoriaFisica() {
     }
     return stato.ullTotalPhys;
 }
+
+// Large pages on Windows need a privilege that a game does not hold: ordinary pages serve.
+void preparaMemoria(std::uint64_t) {}

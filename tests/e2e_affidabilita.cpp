@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -357,10 +361,10 @@ TEST(Nomi, UnaRigaDiMoltiNomi) {
 
 namespace {
 
-// Generating many cards at a terminal shows a progress line that is erased afterwards: what
+// Generating a million cards at a terminal shows a progress line that is erased afterwards: what
 // remains is exactly the screen without it. Through a pipe nothing of it is written.
-TEST(Avanzamento, RigaDurantePiuDiMezzoSecondoPoiCancellata) {
-    const std::string schede = "2000000";
+TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
+    const std::string schede = "1000000";
     SessionePty pty;
     ASSERT_TRUE(pty.attendi("scelta : "));
     pty.digita("1");
@@ -414,6 +418,70 @@ TEST(Avanzamento, RigaDurantePiuDiMezzoSecondoPoiCancellata) {
                                         "e");
     EXPECT_EQ(daPipe.output.find("generazione"), std::string::npos);
     EXPECT_EQ(daPipe.output.find("\0337"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+bool pagineGrandiDisponibili() {
+    std::ifstream modo("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string testo;
+    return std::getline(modo, testo) && testo.find("[never]") == std::string::npos;
+}
+
+// Resident bytes of the process in areas advised for large pages.
+std::uint64_t residentiInPagineGrandi(pid_t pid) {
+    std::ifstream aree("/proc/" + std::to_string(pid) + "/smaps");
+    std::uint64_t totale = 0;
+    std::uint64_t residentiArea = 0;
+    std::string riga;
+    while (std::getline(aree, riga)) {
+        std::istringstream campi(riga);
+        std::string nome;
+        campi >> nome;
+        if (nome == "Rss:") {
+            campi >> residentiArea;
+            residentiArea *= 1024;
+        } else if (nome == "VmFlags:") {
+            const std::vector<std::string> segni{std::istream_iterator<std::string>(campi), {}};
+            if (std::find(segni.begin(), segni.end(), "hg") != segni.end()) {
+                totale += residentiArea;
+            }
+        }
+    }
+    return totale;
+}
+
+// A large roster is built in memory advised for large pages, which first touches far fewer
+// pages; the advice must reach the cards themselves, not only a block freed before them.
+TEST(PagineGrandi, UnGrandeElencoStaInMemoriaPerPagineGrandi) {
+#ifdef TOMBOLA_CON_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator places the cards itself";
+#endif
+    if (!pagineGrandiDisponibili()) {
+        GTEST_SKIP() << "this system offers no large pages";
+    }
+    constexpr std::uint64_t schede = 200000;
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    attendiModoRiga(pty);
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita(std::to_string(schede) + "\r");
+    ASSERT_TRUE(pty.attendi("\tscelta : ", std::chrono::seconds(120)));
+
+    // Each card takes 184 bytes with its rows.
+    EXPECT_GE(residentiInPagineGrandi(pty.pid()), schede * 184 * 9 / 10);
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
 }
 
 } // namespace
