@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <memory>
 #include <streambuf>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -189,20 +190,28 @@ BENCHMARK(copiaInMemoriaNuova)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// Not the game's work: the machine's cost of memory the process has not touched before, for the
-// bytes a million cards take, as a floor under generating and copying them.
+// Not the game's work: the machine's cost of first touches of memory the process has never
+// used, for the bytes a million cards take, in ordinary pages (0) and in pages advised to be
+// large (1), as a floor under generating and copying into fresh memory.
 void memoriaNuova(benchmark::State& state) {
-    const std::size_t byte = static_cast<std::size_t>(state.range(0)) * 184;
+    const std::size_t byte = std::size_t{1000000} * 184;
     for (auto _ : state) {
-        char* blocco = static_cast<char*>(std::malloc(byte));
-        benchmark::DoNotOptimize(blocco);
+        void* blocco =
+            mmap(nullptr, byte, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (blocco == MAP_FAILED) {
+            state.SkipWithError("mmap");
+            return;
+        }
+        if (state.range(0) != 0) {
+            madvise(blocco, byte, MADV_HUGEPAGE);
+        }
         std::memset(blocco, 1, byte);
         benchmark::ClobberMemory();
-        std::free(blocco);
+        munmap(blocco, byte);
     }
-    state.counters["per_scheda"] = perScheda(static_cast<double>(state.range(0)));
+    state.counters["per_scheda"] = perScheda(1000000);
 }
-BENCHMARK(memoriaNuova)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(memoriaNuova)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Bytes the allocator hands out for a million cards (heap and mapped blocks), with the roster's
 // own spare room.

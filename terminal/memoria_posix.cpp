@@ -48,12 +48,11 @@ bool impostaAllocatore() {
 } // namespace
 
 void preparaMemoria(std::uint64_t byte) {
-    if (byte < sogliaPreparazione || byte > SIZE_MAX / 2) {
-        return;
-    }
+    // Set on the first roster however small, so that the memory of every roster, large or not,
+    // stays with the process for the next one instead of being touched afresh.
     static const bool impostato = impostaAllocatore();
-    if (!impostato) {
-        return; // without both settings the readied memory would not reach the cards
+    if (!impostato || byte < sogliaPreparazione || byte > SIZE_MAX / 2) {
+        return;
     }
     void* blocco = std::malloc(static_cast<std::size_t>(byte));
     if (blocco == nullptr) {
