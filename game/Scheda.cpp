@@ -3,6 +3,7 @@
 #include "Bussolotto.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
@@ -23,11 +24,15 @@ bool contiene(const std::vector<int>& riga, int numero) {
     return trovato;
 }
 
-// The same for a row known to hold five numbers: no loop, five comparisons side by side.
+// The same for a row known to hold five numbers: a fixed count the compiler unrolls into five
+// comparisons side by side.
 bool contieneCinque(const std::vector<int>& riga, int numero) {
     const auto valore = riga.begin();
-    return ((valore[0] == numero) | (valore[1] == numero) | (valore[2] == numero) |
-            (valore[3] == numero) | (valore[4] == numero)) != 0;
+    int trovato = 0;
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(numeriPerRiga); ++i) {
+        trovato |= static_cast<int>(valore[i] == numero);
+    }
+    return trovato != 0;
 }
 
 } // namespace
