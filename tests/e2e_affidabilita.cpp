@@ -187,6 +187,23 @@ void attendiModoRiga(SessionePty& pty) {
     ASSERT_NE(pty.modiAttuali().c_lflag & ICANON, 0u);
 }
 
+// At a terminal, adds Anna with the given card count and waits for the menu; `dopo` is what the
+// program wrote from the count's echo on.
+void aggiungiAlTerminale(SessionePty& pty, const std::string& schede, std::string& dopo) {
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    attendiModoRiga(pty);
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita(schede + "\r");
+    ASSERT_TRUE(pty.attendi("\tscelta : ", std::chrono::seconds(300)));
+    dopo = pty.dalSegno();
+}
+
 struct CasoSegnale {
     int segnale;
     bool durantenome;
@@ -366,18 +383,8 @@ namespace {
 TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
     const std::string schede = "1000000";
     SessionePty pty;
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("1");
-    ASSERT_TRUE(pty.attendi("inserire ? : "));
-    pty.digita("1\r");
-    ASSERT_TRUE(pty.attendi("Nome : "));
-    attendiModoRiga(pty);
-    pty.digita("Anna\r");
-    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
-    pty.segna();
-    pty.digita(schede + "\r");
-    ASSERT_TRUE(pty.attendi("\tscelta : ", std::chrono::seconds(300)));
-    const std::string dopo = pty.dalSegno();
+    std::string dopo;
+    ASSERT_NO_FATAL_FAILURE(aggiungiAlTerminale(pty, schede, dopo));
 
     const std::string eco = comeTerminale(schede + "\n");
     ASSERT_EQ(dopo.substr(0, eco.size()), eco);
@@ -418,6 +425,15 @@ TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
                                         "e");
     EXPECT_EQ(daPipe.output.find("generazione"), std::string::npos);
     EXPECT_EQ(daPipe.output.find("\0337"), std::string::npos);
+}
+
+// Work that is over in well under half a second writes no progress line, even at a terminal.
+TEST(Avanzamento, NessunaRigaPerPocheSchede) {
+    const std::string schede = "100000";
+    SessionePty pty;
+    std::string dopo;
+    ASSERT_NO_FATAL_FAILURE(aggiungiAlTerminale(pty, schede, dopo));
+    EXPECT_EQ(dopo, comeTerminale(schede + "\n" + schermo::paginaMenu()));
 }
 
 } // namespace
@@ -464,17 +480,8 @@ TEST(PagineGrandi, UnGrandeElencoStaInMemoriaPerPagineGrandi) {
     }
     constexpr std::uint64_t schede = 200000;
     SessionePty pty;
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("1");
-    ASSERT_TRUE(pty.attendi("inserire ? : "));
-    pty.digita("1\r");
-    ASSERT_TRUE(pty.attendi("Nome : "));
-    attendiModoRiga(pty);
-    pty.digita("Anna\r");
-    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
-    pty.segna();
-    pty.digita(std::to_string(schede) + "\r");
-    ASSERT_TRUE(pty.attendi("\tscelta : ", std::chrono::seconds(120)));
+    std::string dopo;
+    ASSERT_NO_FATAL_FAILURE(aggiungiAlTerminale(pty, std::to_string(schede), dopo));
 
     // Each card takes 184 bytes with its rows.
     EXPECT_GE(residentiInPagineGrandi(pty.pid()), schede * 184 * 9 / 10);
