@@ -107,19 +107,28 @@ TEST_F(Windows, SessioneCompleta) {
     premi("Carla\r", schermo::domandaSchede());
     premi("3\r", sceltaMenu);
 
-    // A whole match: c until the end message; every draw changes the screen.
+    // A whole match: c until the end message. After each c the screen shows either the next
+    // draw, complete once its command menu is there, or the end message.
     premi("3", "Numero estratto : ");
+    const auto fineMessaggio = [](const std::string& output) {
+        return testoVisibile(output).find("Partitaterminata!!") != std::string::npos;
+    };
+    const auto estrazioneCompleta = [](const std::string& output) {
+        const std::string visibile = testoVisibile(output);
+        const std::size_t numero = visibile.find("Numeroestratto:");
+        return numero != std::string::npos &&
+               visibile.find("[t]->termina", numero) != std::string::npos;
+    };
     bool finita = false;
-    for (int estrazione = 1; estrazione <= 90 && !finita; ++estrazione) {
+    for (int estrazione = 1; estrazione <= 91 && !finita; ++estrazione) {
         pty->segna();
         pty->digita("c");
-        ASSERT_TRUE(
-            pty->attendiChe([](const std::string& output) { return !output.empty(); }, 60s));
-        finita = pty->attendiChe(
-            [](const std::string& output) {
-                return testoVisibile(output).find("Partitaterminata!!") != std::string::npos;
+        ASSERT_TRUE(pty->attendiChe(
+            [&](const std::string& output) {
+                return fineMessaggio(output) || estrazioneCompleta(output);
             },
-            300ms);
+            60s));
+        finita = fineMessaggio(pty->dalSegno());
     }
     ASSERT_TRUE(finita);
     premi("k", sceltaMenu);
