@@ -428,8 +428,13 @@ TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
 }
 
 // Work that is over in well under half a second writes no progress line, even at a terminal.
+// These cards take about 80 ms in a plain build, long enough for the expected duration to be
+// judged, and far from the 0.4 s that shows the line.
 TEST(Avanzamento, NessunaRigaPerPocheSchede) {
-    const std::string schede = "100000";
+#ifdef TOMBOLA_CON_SANITIZER
+    GTEST_SKIP() << "under the sanitizer these cards take about as long as shows the line";
+#endif
+    const std::string schede = "150000";
     SessionePty pty;
     std::string dopo;
     ASSERT_NO_FATAL_FAILURE(aggiungiAlTerminale(pty, schede, dopo));
