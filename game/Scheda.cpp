@@ -14,19 +14,10 @@ constexpr std::size_t numeriPerRiga = 5;
 constexpr int numeriPerScheda = 15;
 constexpr int segnoSchedaCompleta = 6;
 
-// Every element is compared, with no early exit: a few comparisons without a branch to guess
-// are cheaper than stopping early, and the match offers each number to every card.
+// For a row of five numbers, which the caller has checked. Every element is compared, with no
+// early exit: a few comparisons without a branch to guess are cheaper than stopping early, and
+// the match offers each number to every card. The fixed count unrolls into five comparisons.
 bool contiene(const std::vector<int>& riga, int numero) {
-    bool trovato = false;
-    for (const int valore : riga) {
-        trovato |= valore == numero;
-    }
-    return trovato;
-}
-
-// The same for a row known to hold five numbers: a fixed count the compiler unrolls into five
-// comparisons side by side.
-bool contieneCinque(const std::vector<int>& riga, int numero) {
     const auto valore = riga.begin();
     int trovato = 0;
     for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(numeriPerRiga); ++i) {
@@ -92,20 +83,13 @@ int Scheda::numero(int numeroEstratto) {
     // A number lies in one row at most; looking at all three first leaves one branch to guess.
     // Rows hold five numbers for their whole life, so one check of the three lengths, well
     // guessed every time, stands in for a bound on every comparison.
-    const bool righeDaCinque = riga1.size() == numeriPerRiga && riga2.size() == numeriPerRiga &&
-                               riga3.size() == numeriPerRiga;
-    bool nellaRiga1 = false;
-    bool nellaRiga2 = false;
-    bool nellaRiga3 = false;
-    if (righeDaCinque) {
-        nellaRiga1 = contieneCinque(riga1, numeroEstratto);
-        nellaRiga2 = contieneCinque(riga2, numeroEstratto);
-        nellaRiga3 = contieneCinque(riga3, numeroEstratto);
-    } else {
-        nellaRiga1 = contiene(riga1, numeroEstratto);
-        nellaRiga2 = contiene(riga2, numeroEstratto);
-        nellaRiga3 = contiene(riga3, numeroEstratto);
+    if (riga1.size() != numeriPerRiga || riga2.size() != numeriPerRiga ||
+        riga3.size() != numeriPerRiga) {
+        throw std::logic_error("Scheda::numero: a row without five numbers");
     }
+    const bool nellaRiga1 = contiene(riga1, numeroEstratto);
+    const bool nellaRiga2 = contiene(riga2, numeroEstratto);
+    const bool nellaRiga3 = contiene(riga3, numeroEstratto);
     if (!(nellaRiga1 || nellaRiga2 || nellaRiga3)) {
         return 0;
     }
