@@ -1,27 +1,45 @@
 #include "Giocatore.h"
 
 #include <charconv>
+#include <cstring>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 namespace {
 
-template <typename Intero> void aggiungiNumero(std::string& testo, Intero numero) {
-    char cifre[24];
-    const auto fine = std::to_chars(cifre, cifre + sizeof cifre, numero).ptr;
-    testo.append(cifre, fine);
+template <typename Intero, std::size_t spazio>
+std::string_view cifre(char (&testo)[spazio], Intero numero) {
+    const char* fine = std::to_chars(testo, testo + spazio, numero).ptr;
+    return std::string_view(testo, static_cast<std::size_t>(fine - testo));
 }
 
-// One write per hit line: a match with a large roster writes many of them at every draw.
-void scriviColpo(const std::string& nome, int numeroEstratto, std::size_t numeroScheda) {
-    static std::string riga;
-    riga.assign("\n\t");
-    riga += nome;
-    riga += " ha il numero ";
-    aggiungiNumero(riga, numeroEstratto);
-    riga += " nella scheda n. ";
-    aggiungiNumero(riga, numeroScheda);
-    std::cout.write(riga.data(), static_cast<std::streamsize>(riga.size()));
+char* copiaTesto(char* destinazione, std::string_view testo) {
+    std::memcpy(destinazione, testo.data(), testo.size());
+    return destinazione + testo.size();
+}
+
+// A match with a large roster writes very many hit lines at every draw, so each one is laid
+// out in place with a single growth of the text instead of one append per piece.
+void aggiungiColpo(std::string& righe, const std::string& nome, int numeroEstratto,
+                   std::size_t numeroScheda) {
+    constexpr std::string_view aCapo = "\n\t";
+    constexpr std::string_view haIlNumero = " ha il numero ";
+    constexpr std::string_view nellaScheda = " nella scheda n. ";
+    char cifreNumero[16];
+    const std::string_view numero = cifre(cifreNumero, numeroEstratto);
+    char cifreScheda[24];
+    const std::string_view scheda = cifre(cifreScheda, numeroScheda);
+    const std::size_t inizio = righe.size();
+    righe.resize(inizio + aCapo.size() + nome.size() + haIlNumero.size() + numero.size() +
+                 nellaScheda.size() + scheda.size());
+    char* fine = &righe.at(inizio);
+    fine = copiaTesto(fine, aCapo);
+    fine = copiaTesto(fine, nome);
+    fine = copiaTesto(fine, haIlNumero);
+    fine = copiaTesto(fine, numero);
+    fine = copiaTesto(fine, nellaScheda);
+    copiaTesto(fine, scheda);
 }
 
 constexpr std::size_t schedePerAvanzamento = 4096;
@@ -61,6 +79,13 @@ std::string Giocatore::getNome() const {
 }
 
 int Giocatore::controllaNumero(int numeroEstratto) {
+    std::string righe;
+    const int migliore = controllaNumero(numeroEstratto, righe);
+    std::cout.write(righe.data(), static_cast<std::streamsize>(righe.size()));
+    return migliore;
+}
+
+int Giocatore::controllaNumero(int numeroEstratto, std::string& righe) {
     int migliore = 0;
     std::size_t numeroScheda = 0;
     for (Scheda& scheda : schede) {
@@ -68,7 +93,7 @@ int Giocatore::controllaNumero(int numeroEstratto) {
         const int punteggio = scheda.numero(numeroEstratto);
         if (punteggio > migliore) {
             migliore = punteggio;
-            scriviColpo(nome, numeroEstratto, numeroScheda);
+            aggiungiColpo(righe, nome, numeroEstratto, numeroScheda);
         }
     }
     return migliore;

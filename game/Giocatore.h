@@ -25,6 +25,9 @@ public:
     // for the first card holding it and for any later card that scores higher.
     int controllaNumero(int numeroEstratto);
 
+    // The same, with the hit lines appended to `righe` instead of written.
+    int controllaNumero(int numeroEstratto, std::string& righe);
+
     // Writes every card under its number, counted from 1.
     void visualizzaSchede() const;
 
