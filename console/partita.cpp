@@ -2,6 +2,7 @@
 
 #include "Bussolotto.h"
 #include "Vincite.h"
+#include "controllo.h"
 #include "menu.h"
 #include "terminale.h"
 
@@ -14,27 +15,14 @@ namespace {
 constexpr int numeriDelBussolotto = 90;
 constexpr int codiceTombola = 6;
 
-// Every player is measured against the prize registered before this draw.
-std::vector<std::string> controllaGiocatori(Elenco& giocatori, int estratto, const Vincite& vincite,
-                                            int& punteggioVincitori) {
-    std::vector<std::string> vincitori;
-    for (Giocatore& giocatore : giocatori) {
-        const int punteggio = giocatore.controllaNumero(estratto);
-        if (vincite.ultimaVincita() < punteggio && punteggio > 1) {
-            vincitori.push_back(giocatore.getNome());
-            punteggioVincitori = punteggio;
-        }
-    }
-    return vincitori;
-}
-
-void annunciaVincitori(const std::vector<std::string>& vincitori, int punteggio, Vincite& vincite) {
-    if (vincitori.empty()) {
+// The announcement of a draw's winners, with the prize registered before any of it is written.
+void annunciaVincitori(const Vincitori& vincitori, Vincite& vincite) {
+    if (vincitori.nomi.empty()) {
         return;
     }
-    vincite.controllaVincita(punteggio);
+    vincite.controllaVincita(vincitori.punteggio);
     std::cout << "\n\n\tI giocatori : ";
-    for (const std::string& nome : vincitori) {
+    for (const std::string& nome : vincitori.nomi) {
         std::cout << "\n\t\t" << nome;
     }
     std::cout << "\n\thanno effettuato ";
@@ -57,6 +45,7 @@ void partita(Elenco giocatori) {
     titolo();
     Bussolotto bussolotto(numeriDelBussolotto);
     Vincite vincite;
+    ControlloGiocatori controllo(giocatori);
     int estrazioni = 0;
     char comando = 'c';
     while (vincite.ultimaVincita() < codiceTombola && estrazioni < numeriDelBussolotto &&
@@ -66,10 +55,8 @@ void partita(Elenco giocatori) {
         const int estratto = bussolotto.estrai();
         bussolotto.visualizzaTabellone();
         std::cout << "\n\tNumero estratto : " << estratto << std::endl;
-        int punteggioVincitori = 0;
-        const std::vector<std::string> vincitori =
-            controllaGiocatori(giocatori, estratto, vincite, punteggioVincitori);
-        annunciaVincitori(vincitori, punteggioVincitori, vincite);
+        // Every player is measured against the prize registered before this draw.
+        annunciaVincitori(controllo.controlla(estratto, vincite.ultimaVincita()), vincite);
         comando = attendiComando();
         if (comando == 'v') {
             visualizzaGiocatori(giocatori);
