@@ -2,7 +2,9 @@
 // roster for a match, and the memory a card takes.
 
 #include "Giocatore.h"
+#include "Vincite.h"
 #include "casuale.h"
+#include "controllo.h"
 #include "giocatori.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,8 @@
 #include <iostream>
 #include <malloc.h>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <streambuf>
 #include <sys/mman.h>
 #include <vector>
@@ -111,30 +115,91 @@ void pavimento(benchmark::State& state) {
 }
 BENCHMARK(pavimento)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The pass runs, as in a match, over the copy of the roster that the match starts with.
-void estrazione(benchmark::State& state) {
-    const int giocatori = static_cast<int>(state.range(0));
-    const int schede = static_cast<int>(state.range(1));
-    Roster roster = copiaElenco(rosterDi(giocatori, schede));
-    SenzaOutput senzaOutput;
-    int numero = 0;
-    for (auto _ : state) {
-        numero = numero % 90 + 1;
-        for (Giocatore& giocatore : roster) {
-            benchmark::DoNotOptimize(giocatore.controllaNumero(numero));
+// Matches one after the other on copies of a roster, as the game plays them: a match ends at
+// Tombola or at its ninetieth number, and the next one starts on a fresh copy.
+class Partite {
+public:
+    Partite(const Roster& roster, std::size_t parti) : roster(roster), parti(parti) { nuova(); }
+
+    bool finita() const { return estratti == ordine.size() || vincite.ultimaVincita() == 6; }
+
+    void nuova() {
+        controllo.reset();
+        copia.reset();
+        copia = std::make_unique<Roster>(copiaElenco(roster));
+        controllo = parti == 0 ? std::make_unique<ControlloGiocatori>(*copia)
+                               : std::make_unique<ControlloGiocatori>(*copia, parti);
+        vincite.resetta();
+        std::iota(ordine.begin(), ordine.end(), 1);
+        std::shuffle(ordine.begin(), ordine.end(), mescola);
+        estratti = 0;
+    }
+
+    // One draw's pass, and its prize registered as the match registers it.
+    void estrai() {
+        const Vincitori vincitori =
+            controllo->controlla(ordine.at(estratti++), vincite.ultimaVincita());
+        if (!vincitori.nomi.empty()) {
+            vincite.controllaVincita(vincitori.punteggio);
         }
     }
+
+    std::size_t numeroParti() const { return controllo->numeroParti(); }
+
+private:
+    const Roster& roster;
+    std::size_t parti;
+    std::unique_ptr<Roster> copia;
+    std::unique_ptr<ControlloGiocatori> controllo;
+    Vincite vincite;
+    std::vector<int> ordine = std::vector<int>(90);
+    std::mt19937 mescola{1};
+    std::size_t estratti = 0;
+};
+
+// One draw's pass over the players of a match, `parti` 0 splitting the roster as the game does.
+void passaggio(benchmark::State& state, std::size_t parti) {
+    const int giocatori = static_cast<int>(state.range(0));
+    const int schede = static_cast<int>(state.range(1));
+    const Roster roster = rosterDi(giocatori, schede);
+    SenzaOutput senzaOutput;
+    Partite partite(roster, parti);
+    for (auto _ : state) {
+        if (partite.finita()) {
+            state.PauseTiming(); // the copy for the next match is measured by copia
+            partite.nuova();
+            state.ResumeTiming();
+        }
+        partite.estrai();
+    }
     state.counters["per_scheda"] = perScheda(static_cast<double>(giocatori) * schede);
+    state.counters["parti"] = static_cast<double>(partite.numeroParti());
+}
+
+void estrazione(benchmark::State& state) {
+    passaggio(state, 0);
 }
 BENCHMARK(estrazione)
     ->Args({10, 6})
     ->Args({1000, 6})
     ->Args({1000000, 1})
     ->Args({1000, 1000})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The pass's floor: reading what the pass reads of every card (the player, the card and its three
-// rows) with nothing marked and nothing written, over the same copy.
+// The same pass with the whole roster on one thread.
+void estrazioneSuUnThread(benchmark::State& state) {
+    passaggio(state, 1);
+}
+BENCHMARK(estrazioneSuUnThread)
+    ->Args({1000000, 1})
+    ->Args({1000, 1000})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The pass's floor on one thread: reading what the pass reads of every card (the player, the card
+// and its three rows) with nothing marked and nothing written, over a copy made as a match makes
+// it.
 void pavimentoEstrazione(benchmark::State& state) {
     const int giocatori = static_cast<int>(state.range(0));
     const int schede = static_cast<int>(state.range(1));
