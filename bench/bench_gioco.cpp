@@ -119,7 +119,9 @@ BENCHMARK(pavimento)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 // Tombola or at its ninetieth number, and the next one starts on a fresh copy.
 class Partite {
 public:
-    Partite(const Roster& roster, std::size_t parti) : roster(roster), parti(parti) { nuova(); }
+    Partite(const Roster& roster, bool suUnThread) : roster(roster), suUnThread(suUnThread) {
+        nuova();
+    }
 
     bool finita() const { return estratti == ordine.size() || vincite.ultimaVincita() == 6; }
 
@@ -127,8 +129,8 @@ public:
         controllo.reset();
         copia.reset();
         copia = std::make_unique<Roster>(copiaElenco(roster));
-        controllo = parti == 0 ? std::make_unique<ControlloGiocatori>(*copia)
-                               : std::make_unique<ControlloGiocatori>(*copia, parti);
+        controllo = suUnThread ? std::make_unique<ControlloGiocatori>(*copia, 1, 1)
+                               : std::make_unique<ControlloGiocatori>(*copia);
         vincite.resetta();
         std::iota(ordine.begin(), ordine.end(), 1);
         std::shuffle(ordine.begin(), ordine.end(), mescola);
@@ -144,11 +146,11 @@ public:
         }
     }
 
-    std::size_t numeroParti() const { return controllo->numeroParti(); }
+    const ControlloGiocatori& controlloDelPassaggio() const { return *controllo; }
 
 private:
     const Roster& roster;
-    std::size_t parti;
+    bool suUnThread;
     std::unique_ptr<Roster> copia;
     std::unique_ptr<ControlloGiocatori> controllo;
     Vincite vincite;
@@ -157,13 +159,13 @@ private:
     std::size_t estratti = 0;
 };
 
-// One draw's pass over the players of a match, `parti` 0 splitting the roster as the game does.
-void passaggio(benchmark::State& state, std::size_t parti) {
+// One draw's pass over the players of a match, on the threads the game takes or on one.
+void passaggio(benchmark::State& state, bool suUnThread) {
     const int giocatori = static_cast<int>(state.range(0));
     const int schede = static_cast<int>(state.range(1));
     const Roster roster = rosterDi(giocatori, schede);
     SenzaOutput senzaOutput;
-    Partite partite(roster, parti);
+    Partite partite(roster, suUnThread);
     for (auto _ : state) {
         if (partite.finita()) {
             state.PauseTiming(); // the copy for the next match is measured by copia
@@ -173,11 +175,11 @@ void passaggio(benchmark::State& state, std::size_t parti) {
         partite.estrai();
     }
     state.counters["per_scheda"] = perScheda(static_cast<double>(giocatori) * schede);
-    state.counters["parti"] = static_cast<double>(partite.numeroParti());
+    state.counters["thread"] = static_cast<double>(partite.controlloDelPassaggio().numeroThread());
 }
 
 void estrazione(benchmark::State& state) {
-    passaggio(state, 0);
+    passaggio(state, false);
 }
 BENCHMARK(estrazione)
     ->Args({10, 6})
@@ -189,7 +191,7 @@ BENCHMARK(estrazione)
 
 // The same pass with the whole roster on one thread.
 void estrazioneSuUnThread(benchmark::State& state) {
-    passaggio(state, 1);
+    passaggio(state, true);
 }
 BENCHMARK(estrazioneSuUnThread)
     ->Args({1000000, 1})

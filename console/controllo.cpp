@@ -9,31 +9,33 @@
 
 namespace {
 
-constexpr std::size_t partiMassime = 8;
+constexpr std::uint64_t threadMassimi = 8;
 
-std::uint64_t schedeDi(const Elenco& giocatori) {
-    std::uint64_t schede = 0;
-    for (const Giocatore& giocatore : giocatori) {
-        schede += giocatore.getSchede().size();
-    }
-    return schede;
+std::size_t threadPerLaMacchina(std::uint64_t schede) {
+    const std::uint64_t perSchede = schede / ControlloGiocatori::schedePerThread;
+    const std::uint64_t nuclei = std::max(1U, std::thread::hardware_concurrency());
+    return static_cast<std::size_t>(std::min({perSchede, nuclei, threadMassimi}));
 }
 
-std::size_t partiPerLaMacchina(const Elenco& giocatori) {
-    const std::uint64_t perSchede = schedeDi(giocatori) / ControlloGiocatori::schedePerParte;
-    const std::uint64_t nuclei = std::max(1U, std::thread::hardware_concurrency());
-    return static_cast<std::size_t>(
-        std::max<std::uint64_t>(1, std::min({perSchede, nuclei, std::uint64_t{partiMassime}})));
+// Parts for the threads to share; one thread reads the roster best in one part.
+std::size_t partiPerLaMacchina(std::uint64_t schede) {
+    if (threadPerLaMacchina(schede) < 2) {
+        return 1;
+    }
+    return static_cast<std::size_t>(schede / ControlloGiocatori::schedePerParte);
 }
 
 } // namespace
 
 ControlloGiocatori::ControlloGiocatori(Elenco& elenco)
-    : ControlloGiocatori(elenco, partiPerLaMacchina(elenco)) {}
+    : ControlloGiocatori(elenco, threadPerLaMacchina(schedeNelRoster(elenco)),
+                         partiPerLaMacchina(schedeNelRoster(elenco))) {}
 
-ControlloGiocatori::ControlloGiocatori(Elenco& elenco, std::size_t numero) : giocatori(elenco) {
-    const std::uint64_t totale = schedeDi(giocatori);
-    const std::uint64_t richieste = std::max<std::size_t>(1, numero);
+ControlloGiocatori::ControlloGiocatori(Elenco& elenco, std::size_t threadRichiesti,
+                                       std::size_t partiRichieste)
+    : giocatori(elenco) {
+    const std::uint64_t totale = schedeNelRoster(giocatori);
+    const std::uint64_t richieste = std::max<std::size_t>(1, partiRichieste);
     parti.emplace_back();
     std::uint64_t fatte = 0;
     for (std::size_t i = 0; i < giocatori.size(); ++i) {
@@ -47,6 +49,11 @@ ControlloGiocatori::ControlloGiocatori(Elenco& elenco, std::size_t numero) : gio
         }
     }
     parti.back().fine = giocatori.size();
+    quantiThread = std::clamp<std::size_t>(threadRichiesti, 1, parti.size());
+}
+
+std::size_t ControlloGiocatori::numeroThread() const {
+    return quantiThread;
 }
 
 std::size_t ControlloGiocatori::numeroParti() const {
@@ -54,25 +61,28 @@ std::size_t ControlloGiocatori::numeroParti() const {
 }
 
 Vincitori ControlloGiocatori::controlla(int estratto, int ultimaVincita) {
+    prossima = 0;
     std::vector<std::thread> aiuti;
-    aiuti.reserve(parti.size() - 1);
-    for (std::size_t k = 1; k < parti.size(); ++k) {
-        try {
-            aiuti.emplace_back([this, k, estratto, ultimaVincita] {
-                controllaParte(parti.at(k), estratto, ultimaVincita);
-            });
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the parts left run on this one
+    aiuti.reserve(quantiThread - 1);
+    try {
+        while (aiuti.size() + 1 < quantiThread) {
+            aiuti.emplace_back(
+                [this, estratto, ultimaVincita] { controllaParti(estratto, ultimaVincita); });
         }
+    } catch (const std::system_error&) {
+        // No more threads to be had: the parts are shared among those there are.
     }
-    controllaParte(parti.at(0), estratto, ultimaVincita);
-    for (std::size_t k = aiuti.size() + 1; k < parti.size(); ++k) {
-        controllaParte(parti.at(k), estratto, ultimaVincita);
-    }
+    controllaParti(estratto, ultimaVincita);
     for (std::thread& aiuto : aiuti) {
         aiuto.join();
     }
     return raccogli();
+}
+
+void ControlloGiocatori::controllaParti(int estratto, int ultimaVincita) {
+    for (std::size_t k = prossima++; k < parti.size(); k = prossima++) {
+        controllaParte(parti.at(k), estratto, ultimaVincita);
+    }
 }
 
 void ControlloGiocatori::controllaParte(Parte& parte, int estratto, int ultimaVincita) {

@@ -2,6 +2,7 @@
 
 #include "giocatori.h"
 
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -13,24 +14,28 @@ struct Vincitori {
     int punteggio = 0;
 };
 
-// A draw's pass over a match's players. A roster of very many cards is split once into parts of
-// consecutive players holding about as many cards each; every draw checks the parts side by
-// side, one thread each, and waits for all of them before it returns. Reading the cards is what
-// the pass spends its time on, and one core cannot read memory as fast as two. Each part keeps
-// its hit lines, and they are written in roster order when the pass ends, so the output is
-// byte for byte that of one pass from the first player to the last.
+// A draw's pass over a match's players. Reading the cards is what the pass spends its time on,
+// and one core cannot read memory as fast as two, so a roster of very many cards is split once
+// into parts of consecutive players holding about as many cards each. At every draw a few
+// threads take the parts in turn, so that a core busy elsewhere only takes fewer of them, and
+// the pass waits for all of them before it returns. Each part keeps its hit lines, and they are
+// written in roster order when the pass ends: the output is byte for byte that of one pass
+// from the first player to the last.
 class ControlloGiocatori {
 public:
-    // One part for every core, each holding at least schedePerParte cards.
+    // One thread for every core, for every schedePerThread cards; a part for every
+    // schedePerParte cards. An ordinary roster is one part, checked on the calling thread.
     explicit ControlloGiocatori(Elenco& giocatori);
-    // At most `parti` parts, none of them empty.
-    ControlloGiocatori(Elenco& giocatori, std::size_t parti);
+    // At most partiRichieste parts, none of them empty, taken by at most threadRichiesti threads.
+    ControlloGiocatori(Elenco& giocatori, std::size_t threadRichiesti, std::size_t partiRichieste);
 
-    static constexpr std::size_t schedePerParte = std::size_t{1} << 16;
+    static constexpr std::size_t schedePerThread = std::size_t{1} << 16;
+    static constexpr std::size_t schedePerParte = std::size_t{1} << 14;
 
     // Every player checks the number; a winner scores above 1 and above ultimaVincita.
     Vincitori controlla(int estratto, int ultimaVincita);
 
+    std::size_t numeroThread() const;
     std::size_t numeroParti() const;
 
 private:
@@ -42,9 +47,12 @@ private:
         std::exception_ptr errore;
     };
 
+    void controllaParti(int estratto, int ultimaVincita);
     void controllaParte(Parte& parte, int estratto, int ultimaVincita);
     Vincitori raccogli();
 
     Elenco& giocatori;
+    std::size_t quantiThread = 1;
     std::vector<Parte> parti;
+    std::atomic<std::size_t> prossima{0};
 };

@@ -22,14 +22,6 @@ constexpr std::uint64_t copieDelRoster = 3;
 // A copied player's own block of cards carries the allocator's header and rounding.
 constexpr std::uint64_t byteStimatiPerGiocatore = sizeof(Giocatore) + 16;
 
-std::uint64_t schedeNelRoster(const Elenco& giocatori) {
-    std::uint64_t schede = 0;
-    for (const Giocatore& giocatore : giocatori) {
-        schede += giocatore.getSchede().size();
-    }
-    return schede;
-}
-
 // Whether the roster and its copies would still fit in half the machine's memory.
 bool schedeInMemoria(const Elenco& giocatori, int richieste) {
     const std::uint64_t memoria = memoriaFisica();
@@ -80,6 +72,14 @@ void attendiTasto() {
 }
 
 } // namespace
+
+std::uint64_t schedeNelRoster(const Elenco& giocatori) {
+    std::uint64_t schede = 0;
+    for (const Giocatore& giocatore : giocatori) {
+        schede += giocatore.getSchede().size();
+    }
+    return schede;
+}
 
 void aggiungiGiocatori(Elenco& giocatori) {
     titolo();

@@ -2,6 +2,7 @@
 
 #include "Giocatore.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 using Elenco = std::vector<Giocatore>;
 
 void aggiungiGiocatori(Elenco& giocatori);
+
+// The cards of every player together.
+std::uint64_t schedeNelRoster(const Elenco& giocatori);
 
 // A player with its cards, generated as adding a player does: memory readied for a large count,
 // and a progress line when it takes long.

@@ -66,15 +66,25 @@ std::vector<int> segnati(const Elenco& giocatori) {
     return contatori;
 }
 
-class ControlloInParti : public testing::TestWithParam<std::size_t> {};
+struct CasoDivisione {
+    std::size_t thread;
+    std::size_t parti;
+
+    friend void PrintTo(const CasoDivisione& caso, std::ostream* os) {
+        *os << caso.thread << " thread, " << caso.parti << " parti";
+    }
+};
+
+class ControlloInParti : public testing::TestWithParam<CasoDivisione> {};
 
 TEST_P(ControlloInParti, UnaPartitaComeUnSoloPassaggio) {
     const Elenco roster = elencoVario(40);
     Elenco attesi = roster;
     Elenco giocatori = roster;
-    ControlloGiocatori controllo(giocatori, GetParam());
-    EXPECT_LE(controllo.numeroParti(), GetParam());
-    EXPECT_EQ(controllo.numeroParti() > 1, GetParam() > 1);
+    ControlloGiocatori controllo(giocatori, GetParam().thread, GetParam().parti);
+    EXPECT_LE(controllo.numeroParti(), GetParam().parti);
+    EXPECT_EQ(controllo.numeroParti() > 1, GetParam().parti > 1);
+    EXPECT_EQ(controllo.numeroThread(), std::min(GetParam().thread, controllo.numeroParti()));
 
     std::vector<int> ordine(90);
     std::iota(ordine.begin(), ordine.end(), 1);
@@ -101,7 +111,10 @@ TEST_P(ControlloInParti, UnaPartitaComeUnSoloPassaggio) {
     EXPECT_GT(estrazioniConPiuVincitori, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parti, ControlloInParti, testing::Values(1, 2, 3, 7, 40, 100));
+INSTANTIATE_TEST_SUITE_P(Parti, ControlloInParti,
+                         testing::Values(CasoDivisione{1, 1}, CasoDivisione{1, 5},
+                                         CasoDivisione{2, 2}, CasoDivisione{2, 7},
+                                         CasoDivisione{3, 40}, CasoDivisione{8, 100}));
 
 struct CasoParti {
     std::vector<int> schede;
@@ -119,7 +132,7 @@ TEST(ControlloGiocatori, PartiMaiVuote) {
         for (const int schede : caso.schede) {
             giocatori.emplace_back("G", schede);
         }
-        ControlloGiocatori controllo(giocatori, caso.richieste);
+        ControlloGiocatori controllo(giocatori, 2, caso.richieste);
         EXPECT_EQ(controllo.numeroParti(), caso.parti)
             << caso.schede.size() << " giocatori, " << caso.richieste << " parti chieste";
         CatturaOutput cattura;
@@ -129,16 +142,22 @@ TEST(ControlloGiocatori, PartiMaiVuote) {
 
 TEST(ControlloGiocatori, UnThreadSoloPerUnElencoComune) {
     inizializzaCasuale(5);
-    const Giocatore grande("Anna", static_cast<int>(ControlloGiocatori::schedePerParte));
+    const Giocatore grande("Anna", static_cast<int>(ControlloGiocatori::schedePerThread));
     Elenco comune{Giocatore("Bruno", 6), Giocatore("Carla", 6)};
-    EXPECT_EQ(ControlloGiocatori(comune).numeroParti(), 1U);
-    Elenco pocoSopraUnaParte{grande, Giocatore("Dario", 1)};
-    EXPECT_EQ(ControlloGiocatori(pocoSopraUnaParte).numeroParti(), 1U);
+    const ControlloGiocatori perComune(comune);
+    EXPECT_EQ(perComune.numeroThread(), 1U);
+    EXPECT_EQ(perComune.numeroParti(), 1U);
+    Elenco sottoDueThread{grande, Giocatore("Dario", 1)};
+    const ControlloGiocatori perSottoDueThread(sottoDueThread);
+    EXPECT_EQ(perSottoDueThread.numeroThread(), 1U);
+    EXPECT_EQ(perSottoDueThread.numeroParti(), 1U);
     if (std::thread::hardware_concurrency() < 2) {
         GTEST_SKIP() << "one core: every roster stays on one thread";
     }
-    Elenco dueParti{grande, grande};
-    EXPECT_EQ(ControlloGiocatori(dueParti).numeroParti(), 2U);
+    Elenco perDueThread{grande, grande};
+    const ControlloGiocatori perDue(perDueThread);
+    EXPECT_EQ(perDue.numeroThread(), 2U);
+    EXPECT_EQ(perDue.numeroParti(), 2U); // a part can only split the roster between players
 }
 
 } // namespace
