@@ -20,7 +20,8 @@ struct Vincitori {
 // threads take the parts in turn, so that a core busy elsewhere only takes fewer of them, and
 // the pass waits for all of them before it returns. Each part keeps its hit lines, and they are
 // written in roster order when the pass ends: the output is byte for byte that of one pass
-// from the first player to the last.
+// from the first player to the last. The parts are fixed when the check is made, so the roster
+// must keep its players for as long as the check lives.
 class ControlloGiocatori {
 public:
     // One thread for every core, for every schedePerThread cards; a part for every
