@@ -118,12 +118,16 @@ BENCHMARK(pavimento)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 // Matches one after the other on copies of a roster, as the game plays them: a match ends at
 // Tombola or at its ninetieth number, and the next one starts on a fresh copy.
 class Partite {
+    static constexpr int codiceTombola = 6;
+
 public:
     Partite(const Roster& roster, bool suUnThread) : roster(roster), suUnThread(suUnThread) {
         nuova();
     }
 
-    bool finita() const { return estratti == ordine.size() || vincite.ultimaVincita() == 6; }
+    bool finita() const {
+        return estratti == ordine.size() || vincite.ultimaVincita() == codiceTombola;
+    }
 
     void nuova() {
         controllo.reset();
