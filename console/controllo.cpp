@@ -27,14 +27,19 @@ std::size_t partiPerLaMacchina(std::uint64_t schede) {
 
 } // namespace
 
-ControlloGiocatori::ControlloGiocatori(Elenco& elenco)
-    : ControlloGiocatori(elenco, threadPerLaMacchina(schedeNelRoster(elenco)),
-                         partiPerLaMacchina(schedeNelRoster(elenco))) {}
+ControlloGiocatori::ControlloGiocatori(Elenco& elenco) : giocatori(elenco) {
+    const std::uint64_t schede = schedeNelRoster(giocatori);
+    dividi(schede, threadPerLaMacchina(schede), partiPerLaMacchina(schede));
+}
 
 ControlloGiocatori::ControlloGiocatori(Elenco& elenco, std::size_t threadRichiesti,
                                        std::size_t partiRichieste)
     : giocatori(elenco) {
-    const std::uint64_t totale = schedeNelRoster(giocatori);
+    dividi(schedeNelRoster(giocatori), threadRichiesti, partiRichieste);
+}
+
+void ControlloGiocatori::dividi(std::uint64_t totale, std::size_t threadRichiesti,
+                                std::size_t partiRichieste) {
     const std::uint64_t richieste = std::max<std::size_t>(1, partiRichieste);
     parti.emplace_back();
     std::uint64_t fatte = 0;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ private:
         std::exception_ptr errore;
     };
 
+    // Splits the roster, which holds `totale` cards.
+    void dividi(std::uint64_t totale, std::size_t threadRichiesti, std::size_t partiRichieste);
     void controllaParti(int estratto, int ultimaVincita);
     void controllaParte(Parte& parte, int estratto, int ultimaVincita);
     Vincitori raccogli();

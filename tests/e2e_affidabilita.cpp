@@ -187,15 +187,20 @@ void attendiModoRiga(SessionePty& pty) {
     ASSERT_NE(pty.modiAttuali().c_lflag & ICANON, 0u);
 }
 
-// At a terminal, adds Anna with the given card count and waits for the menu; `dopo` is what the
-// program wrote from the count's echo on.
-void aggiungiAlTerminale(SessionePty& pty, const std::string& schede, std::string& dopo) {
+// From the main menu to the name of one new player, with the terminal in line mode for it.
+void finoAlNome(SessionePty& pty) {
     ASSERT_TRUE(pty.attendi("scelta : "));
     pty.digita("1");
     ASSERT_TRUE(pty.attendi("inserire ? : "));
     pty.digita("1\r");
     ASSERT_TRUE(pty.attendi("Nome : "));
     attendiModoRiga(pty);
+}
+
+// At a terminal, adds Anna with the given card count and waits for the menu; `dopo` is what the
+// program wrote from the count's echo on.
+void aggiungiAlTerminale(SessionePty& pty, const std::string& schede, std::string& dopo) {
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     pty.digita("Anna\r");
     ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
     pty.segna();
@@ -217,15 +222,11 @@ class Segnali : public testing::TestWithParam<CasoSegnale> {};
 // A signal ends the game by its default action, and the terminal's modes are as before the start.
 TEST_P(Segnali, RipristinanoIlTerminale) {
     SessionePty pty;
-    ASSERT_TRUE(pty.attendi("scelta : "));
     if (GetParam().durantenome) {
-        pty.digita("1");
-        ASSERT_TRUE(pty.attendi("inserire ? : "));
-        pty.digita("1\r");
-        ASSERT_TRUE(pty.attendi("Nome : "));
-        attendiModoRiga(pty);
+        ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
         pty.digita("Ann");
     } else {
+        ASSERT_TRUE(pty.attendi("scelta : "));
         EXPECT_FALSE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
     }
     kill(pty.pid(), GetParam().segnale);
