@@ -12,23 +12,73 @@ bool parametroOIntermedio(int byte) {
     return byte >= 0x20 && byte <= 0x3F;
 }
 
+// The key an SS3 sequence (ESC O x) names.
+int tastoSs3(int byte) {
+    switch (byte) {
+    case 'A':
+        return su;
+    case 'B':
+        return giu;
+    case 'C':
+        return destra;
+    case 'D':
+        return sinistra;
+    case 'H':
+        return inizioRiga;
+    case 'F':
+        return fineRiga;
+    default:
+        return speciale;
+    }
+}
+
+// The key a CSI sequence names from its first parameter and its final byte. Modifiers come as
+// further parameters (ESC [ 1 ; 5 D) and do not change which key it is.
+int tastoCsi(int parametro, int finale) {
+    if (finale == '~') {
+        switch (parametro) {
+        case 1:
+        case 7:
+            return inizioRiga;
+        case 4:
+        case 8:
+            return fineRiga;
+        case 3:
+            return cancellaAvanti;
+        default:
+            return speciale;
+        }
+    }
+    return parametro <= 1 ? tastoSs3(finale) : speciale;
+}
+
 // CSI: parameters and intermediates up to the final byte (0x40 to 0x7E), so that no part of an
 // unknown sequence leaks out as keys.
-void consumaCsi(const SorgenteByte& leggiByte) {
+int consumaCsi(const SorgenteByte& leggiByte) {
     int byte = leggiByte(false);
     if (byte == '[') {
         // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
         leggiByte(false);
-        return;
+        return speciale;
     }
+    int parametro = 0;
+    bool primo = true;
     while (parametroOIntermedio(byte)) {
+        if (byte == ';') {
+            primo = false;
+        } else if (primo && byte >= '0' && byte <= '9' && parametro < 1000) {
+            parametro = parametro * 10 + (byte - '0');
+        } else if (primo) {
+            parametro = 1000; // private or odd parameters name no editing key
+        }
         byte = leggiByte(false);
     }
+    return tastoCsi(parametro, byte);
 }
 
 } // namespace
 
-int decodificaTasto(const SorgenteByte& leggiByte) {
+int decodificaTastoRiga(const SorgenteByte& leggiByte) {
     const int byte = leggiByte(true);
     if (byte < 0) {
         return fine;
@@ -44,11 +94,17 @@ int decodificaTasto(const SorgenteByte& leggiByte) {
     }
     const int seguente = leggiByte(false);
     if (seguente == '[') {
-        consumaCsi(leggiByte);
-    } else if (seguente == 'O') {
-        leggiByte(false); // SS3: one more byte names the key
+        return consumaCsi(leggiByte);
     }
-    return speciale;
+    if (seguente == 'O') {
+        return tastoSs3(leggiByte(false));
+    }
+    return seguente < 0 ? esc : speciale;
+}
+
+int decodificaTasto(const SorgenteByte& leggiByte) {
+    const int codice = decodificaTastoRiga(leggiByte);
+    return codice > 255 ? speciale : codice;
 }
 
 int decodificaTastoConsole(const std::function<int()>& leggiCodice) {

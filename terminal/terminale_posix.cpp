@@ -3,19 +3,25 @@
 //
 // Escape sequences written: ESC [ H, ESC [ 2 J and ESC [ 3 J (home, clear the screen, clear
 // the scrollback); for the progress line of long work, and only at a terminal, ESC 7 and ESC 8
-// (save and restore the cursor) and ESC [ K (erase to the end of the line). Nothing else.
+// (save and restore the cursor) and ESC [ K (erase to the end of the line); and the line
+// editor's own (editore.h). Nothing else.
 
 #include "terminale.h"
 
+#include "colonna.h"
+#include "editore.h"
 #include "tasti.h"
+#include "testo.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace terminale {
 
@@ -59,11 +65,15 @@ void installaGestori() {
     }
 }
 
-// No echo, single bytes; ISIG stays so Ctrl-C interrupts, OPOST so a newline returns the cursor.
+// No echo, single bytes, for the whole run: names too are read in this mode, by the line editor.
+// ISIG so Ctrl-C interrupts and OPOST so a newline returns the cursor, even where the terminal
+// came without them.
 termios modoDiGioco() {
     termios modo = modiOriginali;
     modo.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    modo.c_lflag |= ISIG;
     modo.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    modo.c_oflag |= OPOST | ONLCR;
     modo.c_cc[VMIN] = 1;
     modo.c_cc[VTIME] = 0;
     return modo;
@@ -94,18 +104,23 @@ public:
     // One line, with its newline unless the input ended first; false when nothing was left.
     bool leggiRiga(std::string& riga) {
         riga.clear();
-        modoRiga = true;
-        impostaModo(modiOriginali);
         for (int byte = prossimoByte(true); byte >= 0; byte = prossimoByte(true)) {
             riga.push_back(static_cast<char>(byte));
             if (byte == '\n') {
                 break;
             }
         }
-        impostaModo(modoDiGioco());
-        modoRiga = false;
         return !riga.empty();
     }
+
+    // Ctrl-D on an empty line: from now on the input is over, as at the end of a pipe.
+    void termina() {
+        buffer.clear();
+        posizione = 0;
+        finito = true;
+    }
+
+    bool daTerminale() const { return terminale; }
 
 private:
     bool riempi(bool attendi) {
@@ -117,9 +132,9 @@ private:
         if (!attendi && terminale && !arrivaEntro(attesaSequenzaMs)) {
             return false;
         }
-        // At a terminal, single keys are read one byte at a time so that type-ahead stays with
-        // the terminal; a line read there never returns more than the line.
-        const std::size_t quanti = terminale && !modoRiga ? 1 : bloccoDiLettura;
+        // At a terminal, one byte at a time, so that what is typed after the last key the game
+        // reads is left to the shell.
+        const std::size_t quanti = terminale ? 1 : bloccoDiLettura;
         buffer.resize(quanti);
         for (;;) {
             const ssize_t letti = read(ingresso, &buffer[0], quanti);
@@ -153,7 +168,6 @@ private:
     std::string buffer;
     std::size_t posizione = 0;
     bool finito = false;
-    bool modoRiga = false;
     const bool terminale = isatty(ingresso) != 0;
 };
 
@@ -173,6 +187,61 @@ RigaInCorso& rigaInCorso() {
     return istanza;
 }
 
+// Where the output's column is kept, when the output is a terminal. Never destroyed, so that
+// std::cout can still write through it while the program exits.
+ColonnaUscita* colonnaUscita = nullptr;
+
+std::size_t colonneDelTerminale() {
+    winsize finestra{};
+    for (const int descrittore : {STDOUT_FILENO, ingresso}) {
+        if (ioctl(descrittore, TIOCGWINSZ, &finestra) == 0 && finestra.ws_col > 0) {
+            return finestra.ws_col;
+        }
+    }
+    return 0;
+}
+
+// The lines entered at a terminal in this run, for Up and Down.
+std::vector<std::string>& righeImmesse() {
+    static std::vector<std::string> istanza;
+    return istanza;
+}
+
+// One line typed at the terminal, edited and echoed by our own editor; false at end of input.
+bool editaRiga(std::string& riga) {
+    EditoreRiga editore(colonnaUscita != nullptr ? colonnaUscita->colonna() : 0,
+                        colonneDelTerminale(), righeImmesse());
+    EditoreRiga::Stato stato = EditoreRiga::Stato::inCorso;
+    while (stato == EditoreRiga::Stato::inCorso) {
+        stato = editore.applica(tasti::decodificaTastoRiga(
+            [](bool attendi) { return lettore().prossimoByte(attendi); }));
+        std::cout << editore.daScrivere() << std::flush;
+    }
+    riga = editore.testo();
+    if (stato == EditoreRiga::Stato::fineInput) {
+        lettore().termina();
+        return !riga.empty();
+    }
+    std::vector<std::string>& storico = righeImmesse();
+    if (!riga.empty() && (storico.empty() || storico.back() != riga)) {
+        storico.push_back(riga);
+    }
+    riga += '\n';
+    return true;
+}
+
+// The next line, with no control byte left in it; false at end of input.
+bool prossimaRiga(std::string& riga) {
+    if (lettore().daTerminale()) {
+        return editaRiga(riga);
+    }
+    if (!lettore().leggiRiga(riga)) {
+        return false;
+    }
+    riga = testo::senzaControlli(riga);
+    return true;
+}
+
 } // namespace
 
 SessioneTerminale::SessioneTerminale() {
@@ -180,6 +249,10 @@ SessioneTerminale::SessioneTerminale() {
     if (isatty(ingresso) != 0 && tcgetattr(ingresso, &modiOriginali) == 0) {
         modiSalvati = 1;
         impostaModo(modoDiGioco());
+    }
+    if (uscitaSuTerminale() && colonnaUscita == nullptr) {
+        colonnaUscita = new ColonnaUscita(std::cout.rdbuf());
+        std::cout.rdbuf(colonnaUscita);
     }
 }
 
@@ -217,7 +290,8 @@ std::string leggiParola() {
             return riga.testo.substr(inizio, riga.posizione - inizio);
         }
         riga.posizione = 0;
-        if (!lettore().leggiRiga(riga.testo)) {
+        if (!prossimaRiga(riga.testo)) {
+            riga.testo.clear();
             return std::string();
         }
     }

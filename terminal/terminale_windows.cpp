@@ -4,6 +4,7 @@
 #include "terminale.h"
 
 #include "tasti.h"
+#include "testo.h"
 
 #include <conio.h>
 #include <cstdlib>
@@ -127,11 +128,15 @@ int leggiTasto() {
 
 std::string leggiParola() {
     std::cout.flush();
+    // The console's own line input edits the line; a word of control bytes alone is no name.
     std::string parola;
-    if (!(std::cin >> parola)) {
-        return std::string();
+    while (std::cin >> parola) {
+        parola = testo::senzaControlli(parola);
+        if (!parola.empty()) {
+            return parola;
+        }
     }
-    return parola;
+    return std::string();
 }
 
 void pulisciSchermo() {

@@ -180,23 +180,6 @@ INSTANTIATE_TEST_SUITE_P(Tabella, FineInput, testing::ValuesIn(tagli),
 
 namespace {
 
-void attendiModoRiga(SessionePty& pty) {
-    for (int prova = 0; prova < 500 && (pty.modiAttuali().c_lflag & ICANON) == 0; ++prova) {
-        pty.attendi("\x01", std::chrono::milliseconds(10));
-    }
-    ASSERT_NE(pty.modiAttuali().c_lflag & ICANON, 0u);
-}
-
-// From the main menu to the name of one new player, with the terminal in line mode for it.
-void finoAlNome(SessionePty& pty) {
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("1");
-    ASSERT_TRUE(pty.attendi("inserire ? : "));
-    pty.digita("1\r");
-    ASSERT_TRUE(pty.attendi("Nome : "));
-    attendiModoRiga(pty);
-}
-
 // At a terminal, adds Anna with the given card count and waits for the menu; `dopo` is what the
 // program wrote from the count's echo on.
 void aggiungiAlTerminale(SessionePty& pty, const std::string& schede, std::string& dopo) {
@@ -336,24 +319,35 @@ TEST(OgniTasto, AlTerminaleNienteEcoAlNumero) {
     EXPECT_EQ(pty.dalSegno(), comeTerminale("3\n\n\tGiocatore n.1\n\tNome : "));
 }
 
-TEST(Nomi, LunghiEStraniRestanoComeScritti) {
+// Names are printed raw on later screens, so no control byte or escape sequence may stay in
+// one; every other byte stays as typed.
+TEST(Nomi, LunghiEStraniRestanoComeScrittiSenzaControlli) {
     const std::string lungo(1 << 20, 'L');
-    const std::string strani[] = {"Nicol\xc3\xb2", "\xff\xfe\x80\x01",
-                                  "a\x7f"
-                                  "b",
-                                  lungo};
-    std::string ingresso = "1"
-                           "4\r";
-    for (const std::string& nome : strani) {
-        ingresso += nome + "\n"
-                           "1\r";
+    const struct {
+        std::string scritto;
+        std::string nome;
+    } nomi[] = {
+        {"Nicol\xc3\xb2", "Nicol\xc3\xb2"},
+        {"\xff\xfe\x80\x01", "\xff\xfe\x80"},
+        {"a\x7f"
+         "b",
+         "ab"},
+        {lungo, lungo},
+        {"Anna\x1b(0\x1b[?25l\a", "Anna"},
+        {"\x1b]2;titolo\aBea\xc2\x9b", "Bea"},
+        {"\x01\x02 Carlo", "Carlo"},
+    };
+    std::string ingresso = "1" + std::to_string(std::size(nomi)) + "\r";
+    for (const auto& nome : nomi) {
+        ingresso += nome.scritto + "\n"
+                                   "1\r";
     }
     const Esito esito = eseguiSessione(ingresso + "vke");
     const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
     ASSERT_TRUE(giocatori.has_value());
-    ASSERT_EQ(giocatori->size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(giocatori->at(i).nome, strani[i]) << i;
+    ASSERT_EQ(giocatori->size(), std::size(nomi));
+    for (std::size_t i = 0; i < std::size(nomi); ++i) {
+        EXPECT_EQ(giocatori->at(i).nome, nomi[i].nome) << i;
     }
 }
 

@@ -193,38 +193,4 @@ TEST(Partita, TreConUnSoloGiocatoreAvvisa) {
                            "\n\n\t\adevi inserire almeno due giocatori!!");
 }
 
-TEST(NomeAlTerminale, EcoEModificaDellaRigaSoloMentreSiScriveIlNome) {
-    SessionePty pty;
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("1");
-    ASSERT_TRUE(pty.attendi("inserire ? : "));
-    pty.digita("1\r");
-    ASSERT_TRUE(pty.attendi("Nome : "));
-    // The terminal's own line mode while the name is read.
-    for (int prova = 0; prova < 200 && (pty.modiAttuali().c_lflag & ICANON) == 0; ++prova) {
-        pty.attendi("mai", std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(pty.modiAttuali().c_lflag & (ICANON | ECHO), 0u);
-    pty.segna();
-    pty.digita("Dxa\x7fvide\r");
-    ASSERT_TRUE(pty.attendi("schede ? : "));
-    EXPECT_NE(pty.dalSegno().find("Dxa"), std::string::npos); // echoed by the terminal
-    EXPECT_EQ(pty.modiAttuali().c_lflag & (ICANON | ECHO), 0u);
-    pty.segna();
-    pty.digita("x2\r");
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    EXPECT_EQ(pty.dalSegno().substr(0, 3), "2\r\n"); // the x is neither echoed nor taken
-    pty.segna();
-    pty.digita("v");
-    ASSERT_TRUE(pty.attendi("scheda n. 2"));
-    EXPECT_NE(pty.dalSegno().find("Giocatore n.1 : Dxvide\r\n"), std::string::npos);
-    pty.digita("k");
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("e");
-    Esito esito;
-    ASSERT_TRUE(pty.attendiFine(esito));
-    EXPECT_EQ(esito.stato, 0);
-    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
-}
-
 } // namespace

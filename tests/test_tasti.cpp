@@ -88,6 +88,58 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTasti, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
 
+class DecodificaTastiRiga : public testing::TestWithParam<Caso> {};
+
+// What a line editor tells apart; every other sequence is one speciale, as for the screens.
+TEST_P(DecodificaTastiRiga, DaiByteAiCodici) {
+    std::size_t posizione = 0;
+    const std::vector<int>& byte = GetParam().byte;
+    const tasti::SorgenteByte sorgente = [&](bool attendi) {
+        while (attendi && posizione < byte.size() && byte.at(posizione) == T) {
+            ++posizione;
+        }
+        return posizione < byte.size() ? byte.at(posizione++) : tasti::fineByte;
+    };
+    std::vector<int> codici;
+    for (int codice = 0; codice != F;) {
+        codice = tasti::decodificaTastoRiga(sorgente);
+        codici.push_back(codice);
+    }
+    EXPECT_EQ(codici, GetParam().codici);
+}
+
+constexpr int Si = tasti::sinistra;
+constexpr int De = tasti::destra;
+constexpr int Su = tasti::su;
+constexpr int Gi = tasti::giu;
+constexpr int In = tasti::inizioRiga;
+constexpr int Fi = tasti::fineRiga;
+constexpr int Ca = tasti::cancellaAvanti;
+constexpr int Es = tasti::esc;
+
+const Caso casiRiga[] = {
+    {"lettere", byteDi("aZ\r\x7f"), {'a', 'Z', 13, 8, F}},
+    {"frecceCsi", byteDi("\x1b[A\x1b[B\x1b[C\x1b[D"), {Su, Gi, De, Si, F}},
+    {"frecceSs3", byteDi("\x1bOA\x1bOB\x1bOC\x1bOD"), {Su, Gi, De, Si, F}},
+    {"inizio", byteDi("\x1b[H\x1bOH\x1b[1~\x1b[7~"), {In, In, In, In, F}},
+    {"fine", byteDi("\x1b[F\x1bOF\x1b[4~\x1b[8~"), {Fi, Fi, Fi, Fi, F}},
+    {"canc", byteDi("\x1b[3~3"), {Ca, '3', F}},
+    {"conModificatori", byteDi("\x1b[1;5D\x1b[1;2C\x1b[3;5~\x1b[1;3H"), {Si, De, Ca, In, F}},
+    {"altriSpeciali",
+     byteDi("\x1b[2~\x1b[5~\x1b[15~\x1bOP\x1b[[A\x1b[?1A\x1b[2A"),
+     {S, S, S, S, S, S, S, F}},
+    {"altTasto",
+     byteDi("\x1b"
+            "a\x1b\x1b"),
+     {S, S, F}},
+    {"escapeDaSolo", {27, T, 'a'}, {Es, 'a', F}},
+    {"escapeAllaFine", {27}, {Es, F}},
+    {"sequenzaInterrotta", {27, '[', '1', T, 'D'}, {S, 'D', F}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTastiRiga, testing::ValuesIn(casiRiga),
+                         [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
 struct CasoConsole {
     const char* nome;
     std::vector<int> codici;
@@ -128,12 +180,16 @@ INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTastiConsole, testing::ValuesIn(casi
                          });
 
 TEST(CodiceSpeciale, NonAgisceComeTastoDelGioco) {
-    const char basso = static_cast<char>(tasti::speciale & 0xFF);
-    for (const char tasto : std::string("0123456789-123vectE")) {
-        EXPECT_NE(basso, tasto);
+    for (const int codice :
+         {tasti::speciale, tasti::esc, tasti::sinistra, tasti::destra, tasti::su, tasti::giu,
+          tasti::inizioRiga, tasti::fineRiga, tasti::cancellaAvanti}) {
+        const char basso = static_cast<char>(codice & 0xFF);
+        for (const char tasto : std::string("0123456789-123vectE")) {
+            EXPECT_NE(basso, tasto) << codice;
+        }
+        EXPECT_NE(basso, static_cast<char>(tasti::invio));
+        EXPECT_NE(basso, static_cast<char>(tasti::cancella));
     }
-    EXPECT_NE(basso, static_cast<char>(tasti::invio));
-    EXPECT_NE(basso, static_cast<char>(tasti::cancella));
 }
 
 } // namespace

@@ -177,11 +177,16 @@ SessionePty::SessionePty(const std::vector<std::string>& comando) {
     avvia(comando, false);
 }
 
-void SessionePty::avvia(const std::vector<std::string>& comando, bool uscitaSuPipe) {
+SessionePty::SessionePty(const termios& modi) {
+    avvia({TOMBOLA_ESEGUIBILE}, false, &modi);
+}
+
+void SessionePty::avvia(const std::vector<std::string>& comando, bool uscitaSuPipe,
+                        const termios* modi) {
     winsize finestra{};
     finestra.ws_row = 50;
     finestra.ws_col = 132;
-    if (openpty(&master, &slave, nullptr, nullptr, &finestra) != 0) {
+    if (openpty(&master, &slave, nullptr, modi, &finestra) != 0) {
         throw std::runtime_error("openpty");
     }
     tcgetattr(slave, &iniziali);
@@ -318,4 +323,27 @@ termios SessionePty::modiAttuali() const {
     termios modi{};
     tcgetattr(slave, &modi);
     return modi;
+}
+
+void finoAlNome(SessionePty& pty) {
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+}
+
+std::vector<std::string> nomiElencati(const std::string& output) {
+    std::vector<std::string> nomi;
+    const std::string inizio = "   Giocatore n.";
+    for (std::size_t dove = output.find(inizio); dove != std::string::npos;
+         dove = output.find(inizio, dove + 1)) {
+        const std::size_t nome = output.find(" : ", dove);
+        const std::size_t fine = output.find("\r\n", dove);
+        if (nome == std::string::npos || fine == std::string::npos || nome > fine) {
+            break;
+        }
+        nomi.push_back(output.substr(nome + 3, fine - nome - 3));
+    }
+    return nomi;
 }

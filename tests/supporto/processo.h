@@ -42,6 +42,8 @@ public:
     explicit SessionePty(bool uscitaSuPipe = false);
     // Another command in the terminal, such as the Windows build under wine.
     explicit SessionePty(const std::vector<std::string>& comando);
+    // A terminal whose modes are `modi` when the program starts.
+    explicit SessionePty(const termios& modi);
     ~SessionePty();
     SessionePty(const SessionePty&) = delete;
     SessionePty& operator=(const SessionePty&) = delete;
@@ -69,7 +71,8 @@ public:
     pid_t pid() const { return figlio; }
 
 private:
-    void avvia(const std::vector<std::string>& comando, bool uscitaSuPipe);
+    void avvia(const std::vector<std::string>& comando, bool uscitaSuPipe,
+               const termios* modi = nullptr);
     bool leggiDisponibile(int attesaMs);
 
     int master = -1;
@@ -82,3 +85,9 @@ private:
     std::string output;
     std::size_t segno = 0;
 };
+
+// From the main menu to the name of one new player, at a terminal.
+void finoAlNome(SessionePty& pty);
+
+// The names of a roster listing in the output since the mark, in order.
+std::vector<std::string> nomiElencati(const std::string& output);

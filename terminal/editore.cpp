@@ -1,0 +1,300 @@
+#include "editore.h"
+
+#include "tasti.h"
+#include "testo.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int ctrlA = 1;
+constexpr int ctrlD = 4;
+constexpr int ctrlE = 5;
+constexpr int ctrlU = 21;
+constexpr int ctrlW = 23;
+constexpr int tab = 9;
+
+std::size_t attesiPer(unsigned char primo) {
+    if (primo >= 0xC2 && primo <= 0xDF) {
+        return 2;
+    }
+    if (primo >= 0xE0 && primo <= 0xEF) {
+        return 3;
+    }
+    return primo >= 0xF0 && primo <= 0xF4 ? 4 : 0;
+}
+
+std::string sequenza(std::size_t quante, char finale) {
+    return "\x1b[" + std::to_string(quante) + finale;
+}
+
+} // namespace
+
+EditoreRiga::EditoreRiga(std::size_t colonna, std::size_t colonne,
+                         const std::vector<std::string>& righePrecedenti)
+    : larghezza(colonne == 0 ? std::numeric_limits<std::size_t>::max() / 4 : colonne),
+      storico(righePrecedenti), voceStorico(righePrecedenti.size()) {
+    colonnaIniziale = colonna % larghezza;
+    schermo = {0, colonnaIniziale};
+}
+
+std::string EditoreRiga::daScrivere() {
+    std::string scritto;
+    scritto.swap(uscita);
+    return scritto;
+}
+
+EditoreRiga::Stato EditoreRiga::applica(int tasto) {
+    if (tasto >= 0x80 && tasto <= 0xFF) {
+        carattere(tasto);
+        return Stato::inCorso;
+    }
+    completaInAttesa();
+    switch (tasto) {
+    case tasti::fine:
+        return Stato::fineInput;
+    case tasti::invio:
+        posizione = riga.size();
+        portaCursore();
+        uscita += '\n';
+        return Stato::invio;
+    case ctrlD:
+        return riga.empty() ? Stato::fineInput : Stato::inCorso;
+    case tasti::cancella:
+        if (posizione > 0) {
+            cancellaTra(testo::inizioPrecedente(riga, posizione), posizione);
+        }
+        break;
+    case tasti::cancellaAvanti:
+        if (posizione < riga.size()) {
+            cancellaTra(posizione, posizione + testo::lunghezzaCarattere(riga, posizione));
+        }
+        break;
+    case tasti::esc:
+    case ctrlU:
+        sostituisci(std::string());
+        break;
+    case ctrlW:
+        cancellaTra(inizioParola(), posizione);
+        break;
+    case tasti::sinistra:
+        if (posizione > 0) {
+            posizione = testo::inizioPrecedente(riga, posizione);
+            portaCursore();
+        }
+        break;
+    case tasti::destra:
+        if (posizione < riga.size()) {
+            posizione += testo::lunghezzaCarattere(riga, posizione);
+            portaCursore();
+        }
+        break;
+    case tasti::inizioRiga:
+    case ctrlA:
+        posizione = 0;
+        portaCursore();
+        break;
+    case tasti::fineRiga:
+    case ctrlE:
+        posizione = riga.size();
+        portaCursore();
+        break;
+    case tasti::su:
+    case tasti::giu:
+        storia(tasto == tasti::su);
+        break;
+    case tab:
+        inserisci(" "); // white space all the same, and one column wherever it stands
+        break;
+    default:
+        if (tasto >= 0x20 && tasto < 0x7F) {
+            inserisci(std::string(1, static_cast<char>(tasto)));
+        }
+        break; // other controls and special keys do nothing
+    }
+    return Stato::inCorso;
+}
+
+// A byte of a UTF-8 character: the character goes in once it is whole, and a C1 control never.
+void EditoreRiga::carattere(int byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    if ((b & 0xC0) == 0x80 && !inAttesa.empty()) {
+        inAttesa += static_cast<char>(b);
+        if (inAttesa.size() == attesiPer(static_cast<unsigned char>(inAttesa.at(0)))) {
+            const std::string intero = inAttesa;
+            inAttesa.clear();
+            if (!testo::controlloC1(intero, 0, intero.size())) {
+                inserisci(intero);
+            }
+        }
+        return;
+    }
+    completaInAttesa();
+    if (attesiPer(b) > 1) {
+        inAttesa = std::string(1, static_cast<char>(b));
+    } else {
+        inserisci(std::string(1, static_cast<char>(b)));
+    }
+}
+
+// A character cut short goes in as the bytes that came, which the terminal shows as they are.
+void EditoreRiga::completaInAttesa() {
+    if (!inAttesa.empty()) {
+        const std::string monco = inAttesa;
+        inAttesa.clear();
+        inserisci(monco);
+    }
+}
+
+void EditoreRiga::inserisci(const std::string& caratteri) {
+    const std::size_t dove = posizione;
+    riga.insert(dove, caratteri);
+    posizione += caratteri.size();
+    if (posizione == riga.size()) {
+        // At the end of the line the text is echoed as it is, as a terminal's own echo shows it.
+        for (std::size_t i = dove; i < riga.size();) {
+            const std::size_t n = testo::lunghezzaCarattere(riga, i);
+            schermo = avanza(schermo, testo::colonneCarattere(riga, i, n));
+            i += n;
+        }
+        uscita.append(caratteri);
+        return;
+    }
+    ridisegnaDa(dove);
+}
+
+void EditoreRiga::cancellaTra(std::size_t da, std::size_t a) {
+    if (da == a) {
+        return;
+    }
+    riga.erase(da, a - da);
+    posizione = da;
+    ridisegnaDa(da);
+}
+
+void EditoreRiga::sostituisci(const std::string& nuova) {
+    std::size_t comune = 0;
+    while (comune < riga.size() && comune < nuova.size() && riga.at(comune) == nuova.at(comune)) {
+        ++comune;
+    }
+    while (comune > 0 && comune < riga.size() &&
+           (static_cast<unsigned char>(riga.at(comune)) & 0xC0) == 0x80) {
+        --comune; // redraw from the start of a character
+    }
+    riga = nuova;
+    posizione = riga.size();
+    ridisegnaDa(comune);
+}
+
+void EditoreRiga::storia(bool indietro) {
+    if (indietro ? voceStorico == 0 : voceStorico == storico.size()) {
+        return;
+    }
+    if (voceStorico == storico.size()) {
+        bozza = riga;
+    }
+    voceStorico = indietro ? voceStorico - 1 : voceStorico + 1;
+    sostituisci(voceStorico == storico.size() ? bozza : storico.at(voceStorico));
+}
+
+// Ctrl-W: the blanks before the cursor, then the word before them.
+std::size_t EditoreRiga::inizioParola() const {
+    std::size_t inizio = posizione;
+    while (inizio > 0 && riga.at(inizio - 1) == ' ') {
+        --inizio;
+    }
+    while (inizio > 0 && riga.at(inizio - 1) != ' ') {
+        --inizio;
+    }
+    return inizio;
+}
+
+// A character that does not fit in what is left of the row goes to the start of the next one.
+EditoreRiga::Punto EditoreRiga::avanza(Punto punto, std::size_t colonne) const {
+    if (punto.colonna + colonne > larghezza) {
+        ++punto.riga;
+        punto.colonna = 0;
+    }
+    punto.colonna += colonne;
+    return punto;
+}
+
+EditoreRiga::Punto EditoreRiga::dopo(std::size_t indice) const {
+    Punto punto{0, colonnaIniziale};
+    for (std::size_t i = 0; i < indice;) {
+        const std::size_t n = testo::lunghezzaCarattere(riga, i);
+        punto = avanza(punto, testo::colonneCarattere(riga, i, n));
+        i += n;
+    }
+    return punto;
+}
+
+// The cell of the character at `indice`, which may be the first of the next row; at the end of
+// the line, the place after its last character.
+EditoreRiga::Punto EditoreRiga::puntoDi(std::size_t indice) const {
+    Punto punto = dopo(indice);
+    if (indice < riga.size()) {
+        const std::size_t n = testo::lunghezzaCarattere(riga, indice);
+        if (punto.colonna + testo::colonneCarattere(riga, indice, n) > larghezza) {
+            return {punto.riga + 1, 0};
+        }
+    }
+    return punto;
+}
+
+// Relative moves only. Right after a row's last cell a terminal keeps the cursor on that cell,
+// waiting to wrap at the next character; a carriage return ends that wait for certain.
+void EditoreRiga::muovi(Punto verso) {
+    std::size_t da = schermo.colonna;
+    if (da == larghezza) {
+        uscita += '\r';
+        da = 0;
+    }
+    if (verso.riga < schermo.riga) {
+        uscita += sequenza(schermo.riga - verso.riga, 'A');
+    } else if (verso.riga > schermo.riga) {
+        uscita += sequenza(verso.riga - schermo.riga, 'B');
+    }
+    if (verso.colonna == 0 && da != 0) {
+        uscita += '\r';
+    } else if (verso.colonna < da) {
+        uscita += sequenza(da - verso.colonna, 'D');
+    } else if (verso.colonna > da) {
+        uscita += sequenza(verso.colonna - da, 'C');
+    }
+    schermo = verso;
+}
+
+// A line that ends right after a row's last cell leaves the cursor there, which no move can
+// reach: the character before it is written again, which leaves the terminal's cursor there.
+void EditoreRiga::portaCursore() {
+    const Punto verso = puntoDi(posizione);
+    if (verso.riga == schermo.riga && verso.colonna == schermo.colonna) {
+        return;
+    }
+    if (verso.colonna == larghezza && posizione > 0) {
+        const std::size_t prima = testo::inizioPrecedente(riga, posizione);
+        muovi(puntoDi(prima));
+        scrivi(prima, posizione);
+        return;
+    }
+    muovi(verso);
+}
+
+// Erases the screen from the character at `indice` on, writes the line from there and puts the
+// cursor back in its place.
+void EditoreRiga::ridisegnaDa(std::size_t indice) {
+    std::size_t da = indice;
+    while (da > 0 && puntoDi(da).colonna == larghezza) {
+        da = testo::inizioPrecedente(riga, da); // not from the end of a row: see muovi
+    }
+    muovi(puntoDi(da));
+    uscita += "\x1b[J";
+    scrivi(da, riga.size());
+    portaCursore();
+}
+
+void EditoreRiga::scrivi(std::size_t da, std::size_t a) {
+    uscita.append(riga, da, a - da);
+    schermo = dopo(a);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A line editor in the manner of a console's line input, for a terminal that neither echoes nor
+// edits by itself. It takes key codes (tasti::decodificaTastoRiga) and answers with the line, the
+// cursor and the bytes that show both on the screen. It draws by relative moves only, from the
+// column where the line began, so it needs nothing of the screen but that column and the width.
+//
+// Escape sequences written: ESC [ n A / B / C / D (cursor up, down, right, left) and ESC [ J
+// (erase to the end of the screen), besides the text itself, CR and, at the end, a newline.
+class EditoreRiga {
+public:
+    enum class Stato { inCorso, invio, fineInput };
+
+    // `colonna` is where the cursor stands on its row, `larghezza` the terminal's columns
+    // (0 when unknown); `storico` holds the lines entered earlier, the newest last.
+    EditoreRiga(std::size_t colonna, std::size_t larghezza,
+                const std::vector<std::string>& storico);
+
+    // One key. Enter ends the line (the newline is written); end of input, or Ctrl-D on an empty
+    // line, ends it without one.
+    Stato applica(int tasto);
+
+    const std::string& testo() const { return riga; }
+    // The cursor as a byte offset into testo(), always at the start of a character.
+    std::size_t cursore() const { return posizione; }
+    // What was written since the last call.
+    std::string daScrivere();
+
+private:
+    struct Punto {
+        std::size_t riga = 0;
+        std::size_t colonna = 0; // equal to the width right after the row's last cell
+    };
+
+    void carattere(int byte);
+    void completaInAttesa();
+    void inserisci(const std::string& caratteri);
+    void cancellaTra(std::size_t da, std::size_t a);
+    void sostituisci(const std::string& nuova);
+    void storia(bool indietro);
+    std::size_t inizioParola() const;
+
+    Punto avanza(Punto punto, std::size_t colonne) const;
+    Punto dopo(std::size_t indice) const;
+    Punto puntoDi(std::size_t indice) const;
+    void muovi(Punto verso);
+    void portaCursore();
+    void ridisegnaDa(std::size_t indice);
+    void scrivi(std::size_t da, std::size_t a);
+
+    std::string riga;
+    std::size_t posizione = 0;
+    std::string inAttesa; // the first bytes of a UTF-8 character still arriving
+    std::size_t colonnaIniziale;
+    std::size_t larghezza;
+    Punto schermo; // where the terminal's cursor stands
+
+    const std::vector<std::string>& storico;
+    std::size_t voceStorico;
+    std::string bozza; // the line being typed before Up took an older one
+    std::string uscita;
+};

@@ -1,0 +1,209 @@
+// Names typed at a real terminal: the game's own line editor, in the one mode the game keeps
+// from its first screen to its end, whatever is typed, typed ahead or pasted.
+
+#include "processo.h"
+#include "schermate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string sinistra = "\x1b[D";
+const std::string fineRiga = "\x1b[F";
+const std::string inizioRiga = "\x1b[H";
+const std::string canc = "\x1b[3~";
+const std::string su = "\x1b[A";
+
+// The names of the roster listing, from the main menu back to it. The listing is whole once the
+// key that closes it has brought the next menu.
+std::vector<std::string> elenca(SessionePty& pty) {
+    pty.segna();
+    pty.digita("v");
+    pty.digita("k");
+    EXPECT_TRUE(pty.attendi("scelta : "));
+    return nomiElencati(pty.dalSegno());
+}
+
+// After the name: one card, then the listing.
+std::vector<std::string> concludiEdElenca(SessionePty& pty) {
+    EXPECT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.digita("1\r");
+    EXPECT_TRUE(pty.attendi("scelta : "));
+    return elenca(pty);
+}
+
+void esci(SessionePty& pty) {
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+struct Modifica {
+    const char* nome;
+    std::vector<std::string> tasti; // typed one after the other, each after a pause
+    std::string nomeElencato;
+    friend void PrintTo(const Modifica& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class NomeAlTerminale : public testing::TestWithParam<Modifica> {};
+
+TEST_P(NomeAlTerminale, SiModificaComeUnaRigaDellaConsole) {
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    for (const std::string& tasto : GetParam().tasti) {
+        pty.digita(tasto);
+    }
+    pty.digita("\r");
+    EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{GetParam().nomeElencato});
+    esci(pty);
+}
+
+const Modifica modifiche[] = {
+    {"frecceEFine", {"Anna", sinistra, sinistra, "x", fineRiga, "!"}, "Anxna!"},
+    {"inizioECanc", {"Bruno", inizioRiga, canc}, "runo"},
+    {"inizioEFineDaSs3", {"ab", "\x1bOH", "x", "\x1bOF", "y"}, "xaby"},
+    {"cancellaSuUnaLetteraAccentata", {"Niccol\xc3\xb2", "\x7f"}, "Niccol"},
+    {"frecciaSuUnaLetteraAccentata", {"Niccol\xc3\xb2", sinistra, "x"}, "Niccolx\xc3\xb2"},
+    {"escPoiUnAltroNome", {"Anna", "\x1b", "Bea"}, "Bea"},
+    {"ctrlUPoiUnAltroNome", {"Anna", "\x15", "Carla"}, "Carla"},
+    {"ctrlWCancellaUnaParola", {"Anna Maria", "\x17", "\x17", "Dora"}, "Dora"},
+    {"altriTastiSpecialiNonFannoNulla",
+     {"An", "\x1bOP", "\x1b[5~", "\x1b[2~", "\x1b[15~", "\x1bx", "\x1b[1;5A", "na"},
+     "Anna"},
+    {"controlliNonEntrano", {"A\x02\x07\x0b\x0e\x10\x18\x1d\x1e\x1fnna"}, "Anna"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, NomeAlTerminale, testing::ValuesIn(modifiche),
+                         [](const testing::TestParamInfo<Modifica>& info) {
+                             return info.param.nome;
+                         });
+
+// Typed without editing keys, a name shows exactly as the terminal's own echo showed it, in the
+// same modes as the menu's: no mode changes between the first screen and the end.
+TEST(NomeAlTerminale, EcoComeIlTerminaleNelloStessoModo) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    const termios diGioco = pty.modiAttuali();
+    EXPECT_EQ(diGioco.c_lflag & (ICANON | ECHO), 0u);
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    pty.segna();
+    pty.digita("Dora");
+    ASSERT_TRUE(pty.attendi("Dora"));
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), diGioco));
+    pty.digita("\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    EXPECT_EQ(pty.dalSegno(), comeTerminale("Dora\n" + schermo::domandaSchede()));
+    EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{"Dora"});
+    esci(pty);
+}
+
+// Up recalls the lines entered earlier in the run, at a name and at the delete command alike.
+TEST(NomeAlTerminale, SuRichiamaLeRighePrecedenti) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("2\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    pty.digita(su);
+    pty.digita("2\r");
+    EXPECT_EQ(concludiEdElenca(pty), (std::vector<std::string>{"Anna", "Anna2"}));
+
+    pty.digita("2");
+    ASSERT_TRUE(pty.attendi("da eliminare : "));
+    pty.digita(su);
+    pty.digita(su);
+    pty.digita("\x1b[B"); // down again, to Anna2
+    pty.digita("\r");
+    ASSERT_TRUE(pty.attendi("Giocatore eliminato"));
+    pty.digita("k");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    EXPECT_EQ(elenca(pty), std::vector<std::string>{"Anna"});
+    esci(pty);
+}
+
+// Deletes each of `nomi` in turn, which only a roster that holds them allows.
+void eliminaTutti(SessionePty& pty, const std::vector<std::string>& nomi) {
+    for (const std::string& nome : nomi) {
+        pty.digita("2");
+        ASSERT_TRUE(pty.attendi("da eliminare : "));
+        pty.segna();
+        pty.digita(nome + "\r");
+        ASSERT_TRUE(pty.attendi("\n"));
+        ASSERT_TRUE(pty.attendiChe([](const std::string& testo) {
+            return testo.find("eliminato") != std::string::npos ||
+                   testo.find("elenco!!") != std::string::npos;
+        }));
+        EXPECT_NE(pty.dalSegno().find("Giocatore eliminato"), std::string::npos) << nome;
+        pty.digita("k");
+        ASSERT_TRUE(pty.attendi("scelta : "));
+    }
+    pty.digita("2");
+    ASSERT_TRUE(pty.attendi("Nessun giocatore inserito!!"));
+    pty.digita("k");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+}
+
+// What is typed while three million cards are generated waits for the next name, once and in order.
+TEST(NomeAlTerminale, TypeAheadDuranteUnaLungaGenerazione) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("2\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.digita("3000000\r");
+    ASSERT_TRUE(pty.attendi("generazione schede", std::chrono::seconds(120)));
+    pty.digita("Bruno\r1\r");
+    ASSERT_TRUE(pty.attendi("scelta : ", std::chrono::seconds(300)));
+    ASSERT_NO_FATAL_FAILURE(eliminaTutti(pty, {"Bruno", "Anna"}));
+    esci(pty);
+}
+
+// A whole paste at the main menu: keys, counts and names, each read once by the right prompt.
+TEST(NomeAlTerminale, UnaCopiaIncollaAlMenu) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.segna();
+    pty.digita("12\rAnna\r1\rBruno\r1\r");
+    ASSERT_TRUE(pty.attendi("Giocatore n.2\r\n\tNome : Bruno\r\n"));
+    ASSERT_TRUE(pty.attendi("\tscelta : "));
+    EXPECT_EQ(elenca(pty), (std::vector<std::string>{"Anna", "Bruno"}));
+    esci(pty);
+}
+
+// A terminal left raw before the start: the name is still echoed and Enter still ends it, and
+// the raw modes are what the game leaves behind.
+TEST(NomeAlTerminale, DaUnTerminaleGiaCrudo) {
+    termios crudo{};
+    {
+        SessionePty campione;
+        crudo = campione.modiIniziali();
+    }
+    crudo.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    crudo.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    SessionePty pty(crudo);
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.segna();
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    EXPECT_EQ(pty.dalSegno(), comeTerminale("Anna\n" + schermo::domandaSchede()));
+    EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{"Anna"});
+    esci(pty);
+}
+
+} // namespace

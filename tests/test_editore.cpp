@@ -1,0 +1,260 @@
+#include "editore.h"
+#include "tasti.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Stato = EditoreRiga::Stato;
+
+constexpr int L = tasti::sinistra;
+constexpr int R = tasti::destra;
+constexpr int U = tasti::su;
+constexpr int D = tasti::giu;
+constexpr int H = tasti::inizioRiga;
+constexpr int E = tasti::fineRiga;
+constexpr int X = tasti::cancellaAvanti;
+constexpr int B = tasti::cancella;
+constexpr int ESC = tasti::esc;
+constexpr int I = tasti::invio;
+
+// Keys as codes: the bytes of a text, one code each.
+std::vector<int> t(const std::string& testo) {
+    std::vector<int> codici;
+    for (const char c : testo) {
+        codici.push_back(static_cast<unsigned char>(c));
+    }
+    return codici;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Caso {
+    const char* nome;
+    std::size_t colonna;
+    std::size_t larghezza;
+    std::vector<std::string> storico;
+    std::vector<int> tasti;
+    std::string riga;
+    std::size_t cursore;
+    std::string scritto;
+    Stato stato = Stato::inCorso;
+    friend void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class Editore : public testing::TestWithParam<Caso> {};
+
+TEST_P(Editore, TastiRigaCursoreEScritto) {
+    const Caso& caso = GetParam();
+    EditoreRiga editore(caso.colonna, caso.larghezza, caso.storico);
+    std::string scritto;
+    Stato stato = Stato::inCorso;
+    for (std::size_t i = 0; i < caso.tasti.size(); ++i) {
+        ASSERT_EQ(stato, Stato::inCorso) << "ended before key " << i;
+        stato = editore.applica(caso.tasti.at(i));
+        scritto += editore.daScrivere();
+    }
+    EXPECT_EQ(editore.testo(), caso.riga);
+    EXPECT_EQ(editore.cursore(), caso.cursore);
+    EXPECT_EQ(scritto, caso.scritto);
+    EXPECT_EQ(stato, caso.stato);
+}
+
+// Column 15 is where a name's prompt leaves the cursor.
+const Caso casi[] = {
+    {"ecoComeIlTerminale",
+     15,
+     80,
+     {},
+     t("Anna") + std::vector<int>{I},
+     "Anna",
+     4,
+     "Anna\n",
+     Stato::invio},
+    {"inserimentoInMezzo",
+     15,
+     80,
+     {},
+     t("Anna") + std::vector<int>{L, L} + t("x") + std::vector<int>{E} + t("!") +
+         std::vector<int>{I},
+     "Anxna!",
+     6,
+     "Anna\x1b[1D\x1b[1D\x1b[Jxna\x1b[2D\x1b[2C!\n",
+     Stato::invio},
+    {"inizioECanc",
+     15,
+     80,
+     {},
+     t("Bruno") + std::vector<int>{H, X},
+     "runo",
+     0,
+     "Bruno\x1b[5D\x1b[Jruno\x1b[4D"},
+    {"inizioDaColonnaZero", 0, 80, {}, t("ab") + std::vector<int>{H}, "ab", 0, "ab\r"},
+    {"cancellaUnCarattereDiDueByte",
+     15,
+     80,
+     {},
+     t("Niccol\xc3\xb2") + std::vector<int>{B},
+     "Niccol",
+     6,
+     "Niccol\xc3\xb2\x1b[1D\x1b[J"},
+    {"frecceSuUnCarattereDiDueByte",
+     15,
+     80,
+     {},
+     t("\xc3\xb2z") + std::vector<int>{L, L, X},
+     "z",
+     0,
+     "\xc3\xb2z\x1b[1D\x1b[1D\x1b[Jz\x1b[1D"},
+    {"escSvuotaLaRiga",
+     15,
+     80,
+     {},
+     t("Anna") + std::vector<int>{ESC} + t("Bea"),
+     "Bea",
+     3,
+     "Anna\x1b[4D\x1b[JBea"},
+    {"ctrlUSvuotaLaRiga", 15, 80, {}, t("Anna\x15"), "", 0, "Anna\x1b[4D\x1b[J"},
+    {"ctrlWCancellaLaParola",
+     15,
+     80,
+     {},
+     t("Anna Maria  \x17"),
+     "Anna ",
+     5,
+     "Anna Maria  \x1b[7D\x1b[J"},
+    {"ctrlWFinoAllInizio", 15, 80, {}, t("Anna\x17\x17"), "", 0, "Anna\x1b[4D\x1b[J"},
+    {"ctrlAECtrlE", 15, 80, {}, t("ab\x01\x05"), "ab", 2, "ab\x1b[2D\x1b[2C"},
+    {"tabComeSpazio", 15, 80, {}, t("a\tb"), "a b", 3, "a b"},
+    {"altriTastiNonFannoNulla",
+     15,
+     80,
+     {},
+     t("a") + std::vector<int>{tasti::speciale, 0, 7, 2, 0x1b, 0x7f, 0x9b} + t("b"),
+     "a\x9b"
+     "b",
+     3,
+     "a\x9b"
+     "b"},
+    {"frecceAiBordiNonFannoNulla",
+     15,
+     80,
+     {},
+     std::vector<int>{L, B, X, R} + t("a") + std::vector<int>{R, H, L, B},
+     "a",
+     0,
+     "a\x1b[1D"},
+    {"c1NonEntra", 15, 80, {}, t("a\xc2\x85\xc2\x9f\xc2\xa9"), "a\xc2\xa9", 3, "a\xc2\xa9"},
+    {"carattereMonco", 15, 80, {}, t("\xc3z"), "\xc3z", 2, "\xc3z"},
+    {"carattereMoncoAllInvio",
+     15,
+     80,
+     {},
+     t("\xe2\x82") + std::vector<int>{I},
+     "\xe2\x82",
+     2,
+     "\xe2\x82\n",
+     Stato::invio},
+    {"suEGiu",
+     15,
+     80,
+     {"Anna", "Bruno"},
+     t("Ca") + std::vector<int>{U, U, U, D, D, D},
+     "Ca",
+     2,
+     "Ca\x1b[2D\x1b[JBruno\x1b[5D\x1b[JAnna\x1b[4D\x1b[JBruno\x1b[5D\x1b[JCa",
+     Stato::inCorso},
+    {"suSenzaStorico", 15, 80, {}, t("a") + std::vector<int>{U, D}, "a", 1, "a"},
+    {"ctrlDARigaVuotaEFine", 15, 80, {}, t("\x04"), "", 0, "", Stato::fineInput},
+    {"ctrlDARigaPienaNonFaNulla", 15, 80, {}, t("a\x04"), "a", 1, "a"},
+    {"fineDellIngresso",
+     15,
+     80,
+     {},
+     t("ab") + std::vector<int>{tasti::fine},
+     "ab",
+     2,
+     "ab",
+     Stato::fineInput},
+    {"invioNonAllaFine",
+     15,
+     80,
+     {},
+     t("abc") + std::vector<int>{H, I},
+     "abc",
+     3,
+     "abc\x1b[3D\x1b[3C\n",
+     Stato::invio},
+    // Five columns are left on the first row, so f and g go on the second.
+    {"rigaCheVaACapo",
+     15,
+     20,
+     {},
+     t("abcdefg") + std::vector<int>{H},
+     "abcdefg",
+     0,
+     "abcdefg\x1b[1A\x1b[13C"},
+    // The place before f is f's own cell, the first of the second row.
+    {"dalSecondoRigoAlPrimo",
+     15,
+     20,
+     {},
+     t("abcdefg") + std::vector<int>{L, L, X, L},
+     "abcdeg",
+     4,
+     "abcdefg\x1b[1D\r\x1b[Jg\r\x1b[1A\x1b[19C"},
+    // The line ends right after the row's last cell: the cursor is put there by writing its
+    // last character again, the one way a terminal's cursor gets there.
+    {"fineAlBordo",
+     15,
+     20,
+     {},
+     t("abcdef") + std::vector<int>{B},
+     "abcde",
+     5,
+     "abcdef\x1b[1A\x1b[18C\x1b[Je"},
+    {"dalBordoUnPassoIndietro",
+     15,
+     20,
+     {},
+     t("abcde") + std::vector<int>{L} + t("x"),
+     "abcdxe",
+     5,
+     "abcde\r\x1b[19C\x1b[Jxe\r"},
+    {"diNuovoAllaFineDelBordo",
+     15,
+     20,
+     {},
+     t("abcde") + std::vector<int>{L, E} + t("f"),
+     "abcdef",
+     6,
+     "abcde\r\x1b[19Cef"},
+    {"largoCheNonStaVaACapo",
+     0,
+     5,
+     {},
+     t("abcd\xe4\xb8\x96") + std::vector<int>{L, L},
+     "abcd\xe4\xb8\x96",
+     3,
+     "abcd\xe4\xb8\x96\r\x1b[1A\x1b[3C"},
+    {"largoOccupaDueColonne",
+     0,
+     80,
+     {},
+     t("\xe4\xb8\x96z") + std::vector<int>{H, R},
+     "\xe4\xb8\x96z",
+     3,
+     "\xe4\xb8\x96z\r\x1b[2C"},
+    {"larghezzaSconosciuta", 15, 0, {}, t("abc") + std::vector<int>{H}, "abc", 0, "abc\x1b[3D"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, Editore, testing::ValuesIn(casi),
+                         [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
+} // namespace
