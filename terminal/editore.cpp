@@ -149,8 +149,18 @@ void EditoreRiga::completaInAttesa() {
 void EditoreRiga::inserisci(const std::string& caratteri) {
     const std::size_t dove = posizione;
     riga.insert(dove, caratteri);
+    if (c1Attorno(dove) || c1Attorno(dove + caratteri.size() - 1)) {
+        riga.erase(dove, caratteri.size()); // stray bytes that would join into a C1 control
+        return;
+    }
     posizione += caratteri.size();
-    if (posizione == riga.size()) {
+    // Stray bytes may join their new neighbours into one character: the cursor goes after it.
+    const std::size_t inizio = testo::inizioDelCarattere(riga, posizione);
+    if (inizio != posizione) {
+        posizione = inizio + testo::lunghezzaCarattere(riga, inizio);
+    }
+    const bool allaFine = dove + caratteri.size() == riga.size();
+    if (allaFine && testo::inizioDelCarattere(riga, dove) == dove) {
         // At the end of the line the text is echoed as it is, as a terminal's own echo shows it.
         for (std::size_t i = dove; i < riga.size();) {
             const std::size_t n = testo::lunghezzaCarattere(riga, i);
@@ -167,9 +177,14 @@ void EditoreRiga::cancellaTra(std::size_t da, std::size_t a) {
     if (da == a) {
         return;
     }
+    const std::string tolti = riga.substr(da, a - da);
     riga.erase(da, a - da);
-    posizione = da;
-    ridisegnaDa(da);
+    if (c1Attorno(da)) {
+        riga.insert(da, tolti); // the bytes on either side would join into a C1 control
+        return;
+    }
+    posizione = testo::inizioDelCarattere(riga, da);
+    ridisegnaDa(posizione);
 }
 
 void EditoreRiga::sostituisci(const std::string& nuova) {
@@ -195,6 +210,14 @@ void EditoreRiga::storia(bool indietro) {
     }
     voceStorico = indietro ? voceStorico - 1 : voceStorico + 1;
     sostituisci(voceStorico == storico.size() ? bozza : storico.at(voceStorico));
+}
+
+bool EditoreRiga::c1Attorno(std::size_t indice) const {
+    if (indice >= riga.size()) {
+        return false;
+    }
+    const std::size_t inizio = testo::inizioDelCarattere(riga, indice);
+    return testo::controlloC1(riga, inizio, testo::lunghezzaCarattere(riga, inizio));
 }
 
 // Ctrl-W: the blanks before the cursor, then the word before them.
@@ -284,7 +307,7 @@ void EditoreRiga::portaCursore() {
 // Erases the screen from the character at `indice` on, writes the line from there and puts the
 // cursor back in its place.
 void EditoreRiga::ridisegnaDa(std::size_t indice) {
-    std::size_t da = indice;
+    std::size_t da = testo::inizioDelCarattere(riga, indice);
     while (da > 0 && puntoDi(da).colonna == larghezza) {
         da = testo::inizioPrecedente(riga, da); // not from the end of a row: see muovi
     }

@@ -43,6 +43,7 @@ private:
     void sostituisci(const std::string& nuova);
     void storia(bool indietro);
     std::size_t inizioParola() const;
+    bool c1Attorno(std::size_t indice) const;
 
     Punto avanza(Punto punto, std::size_t colonne) const;
     Punto dopo(std::size_t indice) const;

@@ -141,6 +141,18 @@ std::size_t inizioPrecedente(const std::string& s, std::size_t i) {
     return i - 1;
 }
 
+std::size_t inizioDelCarattere(const std::string& s, std::size_t i) {
+    for (std::size_t indietro = 1; indietro <= 3 && indietro <= i; ++indietro) {
+        if (lunghezzaCarattere(s, i - indietro) > indietro) {
+            return i - indietro;
+        }
+        if (!continuazione(byteA(s, i - indietro))) {
+            break;
+        }
+    }
+    return i;
+}
+
 std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n) {
     if (n == 1) {
         return 1;

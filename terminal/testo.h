@@ -14,6 +14,9 @@ std::size_t lunghezzaCarattere(const std::string& s, std::size_t i);
 // Where the character that ends just before byte `i` begins.
 std::size_t inizioPrecedente(const std::string& s, std::size_t i);
 
+// Where the character that holds byte `i` begins: `i` itself unless `i` is inside a character.
+std::size_t inizioDelCarattere(const std::string& s, std::size_t i);
+
 // The columns the `n` bytes at `i` take, as one character: 2 for East Asian wide characters and
 // most emoji, 0 for combining marks, 1 otherwise.
 std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n);

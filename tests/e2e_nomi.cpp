@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -204,6 +211,126 @@ TEST(NomeAlTerminale, DaUnTerminaleGiaCrudo) {
     EXPECT_EQ(pty.dalSegno(), comeTerminale("Anna\n" + schermo::domandaSchede()));
     EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{"Anna"});
     esci(pty);
+}
+
+} // namespace
+
+namespace {
+
+// tombola in a tmux window, whose screen is what a person at that terminal sees.
+class FinestraTmux {
+public:
+    FinestraTmux(int colonne, int righe) : presa("tombola-prova-" + std::to_string(getpid())) {
+        comando("new-session -d -x " + std::to_string(colonne) + " -y " + std::to_string(righe) +
+                " " + TOMBOLA_ESEGUIBILE);
+    }
+    ~FinestraTmux() { comando("kill-server"); }
+    FinestraTmux(const FinestraTmux&) = delete;
+    FinestraTmux& operator=(const FinestraTmux&) = delete;
+
+    static bool disponibile() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+    // The screen's rows, with the empty ones at the end left out.
+    std::vector<std::string> righe() {
+        std::istringstream testo(comando("capture-pane -p"));
+        std::vector<std::string> risultato;
+        for (std::string riga; std::getline(testo, riga);) {
+            risultato.push_back(riga);
+        }
+        while (!risultato.empty() && risultato.back().empty()) {
+            risultato.pop_back();
+        }
+        return risultato;
+    }
+
+    // Waits until the last rows of the screen are `attese`.
+    bool attendiUltime(const std::vector<std::string>& attese) {
+        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < scadenza) {
+            const std::vector<std::string> attuali = righe();
+            if (attuali.size() >= attese.size() &&
+                std::equal(attese.begin(), attese.end(), attuali.end() - attese.size())) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Waits until one of the screen's rows is `attesa`.
+    bool attendiRiga(const std::string& attesa) {
+        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < scadenza) {
+            const std::vector<std::string> attuali = righe();
+            if (std::find(attuali.begin(), attuali.end(), attesa) != attuali.end()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Pauses a moment, so the program is at its read, then presses the keys (tmux's names).
+    void premi(const std::string& tasti) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        comando("send-keys " + tasti);
+    }
+
+private:
+    std::string comando(const std::string& argomenti) {
+        std::string risultato;
+        FILE* tubo = popen(("LANG=C.UTF-8 tmux -u -L " + presa + " " + argomenti).c_str(), "r");
+        if (tubo == nullptr) {
+            return risultato;
+        }
+        char blocco[4096];
+        for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, tubo)) > 0;) {
+            risultato.append(blocco, n);
+        }
+        pclose(tubo);
+        return risultato;
+    }
+
+    std::string presa;
+};
+
+// A name longer than what is left of the row wraps, and editing it anywhere, wide characters
+// included, leaves the screen showing exactly the line.
+TEST(NomeAlTerminale, UnNomeLungoVaACapoEdEModificabile) {
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    FinestraTmux finestra(30, 20);
+    ASSERT_TRUE(finestra.attendiUltime({"        scelta :"}));
+    finestra.premi("1");
+    ASSERT_TRUE(finestra.attendiUltime({"        quanti giocatori vuoi", "inserire ? :"}));
+    finestra.premi("1 Enter");
+    ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.1", "        Nome :"}));
+    finestra.premi("abcdefghijklmnopqrstuvwxyz0123456789ABCD");
+    ASSERT_TRUE(
+        finestra.attendiUltime({"        Nome : abcdefghijklmno", "pqrstuvwxyz0123456789ABCD"}));
+    finestra.premi("Home X");
+    ASSERT_TRUE(
+        finestra.attendiUltime({"        Nome : Xabcdefghijklmn", "opqrstuvwxyz0123456789ABCD"}));
+    finestra.premi("End BSpace BSpace BSpace");
+    ASSERT_TRUE(
+        finestra.attendiUltime({"        Nome : Xabcdefghijklmn", "opqrstuvwxyz0123456789A"}));
+    std::string venti;
+    for (int i = 0; i < 20; ++i) {
+        venti += " Left";
+    }
+    finestra.premi(venti + " DC \xe4\xb8\x96\xe7\x95\x8c '#'");
+    ASSERT_TRUE(finestra.attendiUltime(
+        {"        Nome : Xabcdefghijklmn", "opq\xe4\xb8\x96\xe7\x95\x8c#stuvwxyz0123456789A"}));
+    // Back over the row's edge, and a line that ends right at it.
+    finestra.premi("C-u abcdefghijklmn Left Left BSpace BSpace End o");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : abcdefghijmno"}));
+    finestra.premi("pq Left Left Left Left DC Home DC");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : bcdefghijmopq"}));
+    finestra.premi("End Enter 1 Enter v");
+    // The listing's line is 32 columns long.
+    EXPECT_TRUE(finestra.attendiRiga("   Giocatore n.1 : bcdefghijmo"));
+    EXPECT_TRUE(finestra.attendiRiga("pq"));
 }
 
 } // namespace
