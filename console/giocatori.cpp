@@ -45,12 +45,22 @@ int chiediSchede(const Elenco& giocatori) {
     }
 }
 
-// Asks for the card count and generates the cards, again while they do not fit in memory.
-Giocatore generaGiocatore(const std::string& nome, const Elenco& giocatori) {
+// Room for one more player, grown as the roster itself would grow.
+void spazioPerUnAltro(Elenco& giocatori) {
+    if (giocatori.size() == giocatori.capacity()) {
+        giocatori.reserve(giocatori.empty() ? 1 : 2 * giocatori.size());
+    }
+}
+
+// Asks for the card count, generates the cards and adds the player, again while the cards or the
+// roster's room for them do not fit in memory; until then the roster stays as it was.
+void aggiungiGiocatore(const std::string& nome, Elenco& giocatori) {
     for (;;) {
         const int schede = chiediSchede(giocatori);
         try {
-            return nuovoGiocatore(nome, schede);
+            spazioPerUnAltro(giocatori);
+            giocatori.push_back(nuovoGiocatore(nome, schede));
+            return;
         } catch (const std::bad_alloc&) {
             std::cout << avvisoMemoria;
         }
@@ -89,7 +99,7 @@ void aggiungiGiocatori(Elenco& giocatori) {
     for (int i = 1; i <= quanti; ++i) {
         std::cout << "\n\tGiocatore n." << i << "\n\tNome : ";
         const std::string nome = terminale::leggiParola();
-        giocatori.push_back(generaGiocatore(nome, giocatori));
+        aggiungiGiocatore(nome, giocatori);
     }
 }
 

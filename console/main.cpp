@@ -4,6 +4,7 @@
 #include "partita.h"
 #include "terminale.h"
 
+#include <cerrno>
 #include <ctime>
 #include <iostream>
 #include <new>
@@ -26,11 +27,7 @@ template <typename Comando> void suUnaCopia(const Elenco& giocatori, Comando com
     }
 }
 
-} // namespace
-
-int main() {
-    terminale::SessioneTerminale sessione;
-    inizializzaCasuale(static_cast<std::uint32_t>(std::time(nullptr)));
+void giocaFinoAllUscita() {
     Elenco giocatori;
     char scelta = 0;
     do {
@@ -57,5 +54,18 @@ int main() {
             break;
         }
     } while (scelta != 'e');
+}
+
+} // namespace
+
+int main() {
+    terminale::SessioneTerminale sessione;
+    inizializzaCasuale(static_cast<std::uint32_t>(std::time(nullptr)));
+    try {
+        giocaFinoAllUscita();
+    } catch (const std::bad_alloc&) {
+        // Where no command could give up on its own: the game ends, but never as an abort.
+        terminale::terminaPerErrore("memoria esaurita", ENOMEM);
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "terminale.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace {
@@ -38,6 +39,19 @@ char attendiComando() {
     }
 }
 
+// The listing of the match's players, on a copy; false when the copy does not fit in memory,
+// which leaves the match as it was.
+bool visualizzaSeStaInMemoria(const Elenco& giocatori) {
+    try {
+        visualizzaGiocatori(copiaElenco(giocatori));
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::cout << "\n\n\t\amemoria insufficiente!!";
+        terminale::leggiTasto();
+        return false;
+    }
+}
+
 } // namespace
 
 void partita(Elenco giocatori) {
@@ -57,8 +71,10 @@ void partita(Elenco giocatori) {
         // Every player is measured against the prize registered before this draw.
         annunciaVincitori(controllo.controlla(estratto, vincite.ultimaVincita()), vincite);
         comando = attendiComando();
+        while (comando == 'v' && !visualizzaSeStaInMemoria(giocatori)) {
+            comando = attendiComando(); // the same draw's command menu again
+        }
         if (comando == 'v') {
-            visualizzaGiocatori(giocatori);
             comando = 'c';
         }
     }

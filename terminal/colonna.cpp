@@ -10,14 +10,17 @@ ColonnaUscita::int_type ColonnaUscita::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) {
         return traits_type::not_eof(c);
     }
-    osserva(static_cast<unsigned char>(traits_type::to_char_type(c)));
+    const auto byte = static_cast<unsigned char>(traits_type::to_char_type(c));
+    attuale.store(osserva(colonna(), byte), std::memory_order_relaxed);
     return destinazione->sputc(traits_type::to_char_type(c));
 }
 
 std::streamsize ColonnaUscita::xsputn(const char* s, std::streamsize n) {
+    std::size_t dove = colonna();
     for (std::streamsize i = 0; i < n; ++i) {
-        osserva(static_cast<unsigned char>(s[i]));
+        dove = osserva(dove, static_cast<unsigned char>(s[i]));
     }
+    attuale.store(dove, std::memory_order_relaxed);
     return destinazione->sputn(s, n);
 }
 
@@ -25,36 +28,39 @@ int ColonnaUscita::sync() {
     return destinazione->pubsync();
 }
 
-void ColonnaUscita::osserva(unsigned char c) {
+std::size_t ColonnaUscita::osserva(std::size_t colonna, unsigned char c) {
     switch (stato) {
     case Stato::escape:
         stato = c == '[' ? Stato::csi : Stato::testo;
         if (c == '7') {
-            salvata = attuale;
+            salvata = colonna;
         } else if (c == '8') {
-            attuale = salvata;
+            return salvata;
         }
-        return;
+        return colonna;
     case Stato::csi:
         if (c >= 0x40 && c <= 0x7E) {
             stato = Stato::testo;
             if (c == 'H') {
-                attuale = 0;
+                return 0;
             }
         }
-        return;
+        return colonna;
     case Stato::testo:
         break;
     }
     if (c == '\n' || c == '\r') {
-        attuale = 0;
-    } else if (c == '\t') {
-        attuale = (attuale / tabulazione + 1) * tabulazione;
-    } else if (c == '\b') {
-        attuale -= attuale > 0 ? 1 : 0;
-    } else if (c == 0x1B) {
-        stato = Stato::escape;
-    } else if (c >= 0x20 && c != 0x7F && (c & 0xC0) != 0x80) {
-        ++attuale;
+        return 0;
     }
+    if (c == '\t') {
+        return (colonna / tabulazione + 1) * tabulazione;
+    }
+    if (c == '\b') {
+        return colonna > 0 ? colonna - 1 : 0;
+    }
+    if (c == 0x1B) {
+        stato = Stato::escape;
+        return colonna;
+    }
+    return c >= 0x20 && c != 0x7F && (c & 0xC0) != 0x80 ? colonna + 1 : colonna;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <streambuf>
 
@@ -11,7 +12,8 @@ class ColonnaUscita : public std::streambuf {
 public:
     explicit ColonnaUscita(std::streambuf* destinazione) : destinazione(destinazione) {}
 
-    std::size_t colonna() const { return attuale; }
+    // Async-signal-safe, so that a signal handler can tell whether a line is left open.
+    std::size_t colonna() const { return attuale.load(std::memory_order_relaxed); }
     std::streambuf* inoltro() const { return destinazione; }
 
 protected:
@@ -21,10 +23,11 @@ protected:
 
 private:
     enum class Stato { testo, escape, csi };
-    void osserva(unsigned char c);
+    std::size_t osserva(std::size_t colonna, unsigned char c);
 
     std::streambuf* destinazione;
-    std::size_t attuale = 0;
+    std::atomic<std::size_t> attuale{0};
+    static_assert(std::atomic<std::size_t>::is_always_lock_free);
     std::size_t salvata = 0;
     Stato stato = Stato::testo;
 };

@@ -146,7 +146,17 @@ void EditoreRiga::completaInAttesa() {
     }
 }
 
+void EditoreRiga::riprendiAInizioRiga() {
+    colonnaIniziale = 0;
+    schermo = {0, 0};
+    scrivi(0, riga.size());
+    portaCursore();
+}
+
 void EditoreRiga::inserisci(const std::string& caratteri) {
+    if (riga.size() + caratteri.size() > lunghezzaMassima) {
+        return;
+    }
     const std::size_t dove = posizione;
     riga.insert(dove, caratteri);
     if (c1Attorno(dove) || c1Attorno(dove + caratteri.size() - 1)) {

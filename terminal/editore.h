@@ -24,6 +24,13 @@ public:
     // line, ends it without one.
     Stato applica(int tasto);
 
+    // After a stop, the shell has left the cursor at the start of a line of its own: the line is
+    // drawn again there.
+    void riprendiAInizioRiga();
+
+    // A line never grows longer than this; what would make it longer is not taken.
+    static constexpr std::size_t lunghezzaMassima = std::size_t{1} << 20;
+
     const std::string& testo() const { return riga; }
     // The cursor as a byte offset into testo(), always at the start of a character.
     std::size_t cursore() const { return posizione; }

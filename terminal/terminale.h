@@ -15,8 +15,13 @@ public:
     SessioneTerminale& operator=(const SessioneTerminale&) = delete;
 };
 
-// Puts the terminal's original mode back; safe to call more than once.
+// Puts the terminal's original mode back, with the cursor at the start of a line; safe to call
+// more than once.
 void ripristina();
+
+// Restores the terminal, writes "tombola: <cosa>: <the system's reason for errore>" on standard
+// error and ends the program with status 1.
+[[noreturn]] void terminaPerErrore(const char* cosa, int errore);
 
 // Waits for one key and returns its code (see tasti.h), without echo. Flushes std::cout first.
 // At end of input the terminal is restored and the program ends with status 0.

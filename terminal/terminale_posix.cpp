@@ -1,5 +1,6 @@
 // The console services on POSIX: one reader of our own over file descriptor 0, so that key reads
-// and word reads share one stream the way the Windows console shares its input buffer.
+// and word reads share one stream the way the Windows console shares its input buffer, and one
+// writer of our own over file descriptor 1.
 //
 // Escape sequences written: ESC [ H, ESC [ 2 J and ESC [ 3 J (home, clear the screen, clear
 // the scrollback); for the progress line of long work, and only at a terminal, ESC 7 and ESC 8
@@ -10,20 +11,22 @@
 
 #include "colonna.h"
 #include "editore.h"
+#include "posix.h"
 #include "tasti.h"
 #include "testo.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 namespace terminale {
+
+ColonnaUscita* colonnaUscita = nullptr;
 
 namespace {
 
@@ -31,59 +34,8 @@ constexpr int ingresso = STDIN_FILENO;
 // A terminal sends the bytes of one key together; an Escape alone for this long is a lone Escape.
 constexpr int attesaSequenzaMs = 50;
 constexpr std::size_t bloccoDiLettura = 65536;
-
-// Read by the signal handler, so plain globals only.
-termios modiOriginali{};
-volatile std::sig_atomic_t modiSalvati = 0;
-
-const int segnaliGestiti[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-
-void ripristinaModi() {
-    if (modiSalvati != 0) {
-        tcsetattr(ingresso, TCSANOW, &modiOriginali);
-    }
-}
-
-// Async-signal-safe: restore the terminal, then die of the signal as if we had no handler.
-void suSegnale(int segnale) {
-    const int erroreSalvato = errno;
-    ripristinaModi();
-    signal(segnale, SIG_DFL);
-    raise(segnale);
-    errno = erroreSalvato;
-}
-
-void installaGestori() {
-    struct sigaction azione {};
-    azione.sa_handler = suSegnale;
-    sigemptyset(&azione.sa_mask);
-    for (const int segnale : segnaliGestiti) {
-        sigaddset(&azione.sa_mask, segnale);
-    }
-    for (const int segnale : segnaliGestiti) {
-        sigaction(segnale, &azione, nullptr);
-    }
-}
-
-// No echo, single bytes, for the whole run: names too are read in this mode, by the line editor.
-// ISIG so Ctrl-C interrupts and OPOST so a newline returns the cursor, even where the terminal
-// came without them.
-termios modoDiGioco() {
-    termios modo = modiOriginali;
-    modo.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
-    modo.c_lflag |= ISIG;
-    modo.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
-    modo.c_oflag |= OPOST | ONLCR;
-    modo.c_cc[VMIN] = 1;
-    modo.c_cc[VTIME] = 0;
-    return modo;
-}
-
-void impostaModo(const termios& modo) {
-    if (modiSalvati != 0) {
-        tcsetattr(ingresso, TCSANOW, &modo);
-    }
-}
+// Of a longer word only this much is kept, so that reading a line never takes more memory.
+constexpr std::size_t lunghezzaMassimaNome = std::size_t{1} << 20;
 
 bool spazio(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -102,11 +54,17 @@ public:
     }
 
     // One line, with its newline unless the input ended first; false when nothing was left.
+    // A word longer than a name can be keeps its first bytes only.
     bool leggiRiga(std::string& riga) {
         riga.clear();
+        std::size_t parola = 0;
         for (int byte = prossimoByte(true); byte >= 0; byte = prossimoByte(true)) {
-            riga.push_back(static_cast<char>(byte));
-            if (byte == '\n') {
+            const char c = static_cast<char>(byte);
+            parola = spazio(c) ? 0 : parola + 1;
+            if (parola <= lunghezzaMassimaNome) {
+                riga.push_back(c);
+            }
+            if (c == '\n') {
                 break;
             }
         }
@@ -121,6 +79,9 @@ public:
     }
 
     bool daTerminale() const { return terminale; }
+
+    // What to do when the game is continued after a stop while a read waits.
+    std::function<void()> allaRipresa;
 
 private:
     bool riempi(bool attendi) {
@@ -142,17 +103,37 @@ private:
                 buffer.resize(static_cast<std::size_t>(letti));
                 return true;
             }
-            if (letti < 0 && errno == EINTR) {
-                continue;
+            if (letti == 0) {
+                buffer.clear();
+                finito = true;
+                return false;
             }
-            // End of input, a hung-up terminal or a read error: nothing more will come.
-            buffer.clear();
-            finito = true;
-            return false;
+            attendiDopo(errno);
         }
     }
 
-    static bool arrivaEntro(int millisecondi) {
+    // After a read that failed: an interruption or input that is not there yet is waited out,
+    // anything else ends the program.
+    void attendiDopo(int errore) {
+        if (errore == EINTR) {
+            riprendiSeFermato();
+        } else if (errore == EAGAIN || errore == EWOULDBLOCK) {
+            pollfd attesa{ingresso, POLLIN, 0};
+            if (poll(&attesa, 1, -1) < 0) {
+                riprendiSeFermato();
+            }
+        } else {
+            posix::terminaPerErrore("impossibile leggere l'ingresso", errore);
+        }
+    }
+
+    void riprendiSeFermato() {
+        if (posix::ripresoDaUnoStop() && allaRipresa) {
+            allaRipresa();
+        }
+    }
+
+    bool arrivaEntro(int millisecondi) {
         pollfd attesa{ingresso, POLLIN, 0};
         for (;;) {
             const int pronti = poll(&attesa, 1, millisecondi);
@@ -162,6 +143,7 @@ private:
             if (errno != EINTR) {
                 return true; // let the read report the fault
             }
+            riprendiSeFermato();
         }
     }
 
@@ -187,10 +169,6 @@ RigaInCorso& rigaInCorso() {
     return istanza;
 }
 
-// Where the output's column is kept, when the output is a terminal. Never destroyed, so that
-// std::cout can still write through it while the program exits.
-ColonnaUscita* colonnaUscita = nullptr;
-
 std::size_t colonneDelTerminale() {
     winsize finestra{};
     for (const int descrittore : {STDOUT_FILENO, ingresso}) {
@@ -201,6 +179,10 @@ std::size_t colonneDelTerminale() {
     return 0;
 }
 
+std::size_t colonnaAttuale() {
+    return colonnaUscita != nullptr ? colonnaUscita->colonna() : 0;
+}
+
 // The lines entered at a terminal in this run, for Up and Down.
 std::vector<std::string>& righeImmesse() {
     static std::vector<std::string> istanza;
@@ -209,14 +191,19 @@ std::vector<std::string>& righeImmesse() {
 
 // One line typed at the terminal, edited and echoed by our own editor; false at end of input.
 bool editaRiga(std::string& riga) {
-    EditoreRiga editore(colonnaUscita != nullptr ? colonnaUscita->colonna() : 0,
-                        colonneDelTerminale(), righeImmesse());
+    EditoreRiga editore(colonnaAttuale(), colonneDelTerminale(), righeImmesse());
+    // Back from a stop, the shell has left the cursor on a line of its own: the line goes on there.
+    lettore().allaRipresa = [&editore] {
+        editore.riprendiAInizioRiga();
+        std::cout << editore.daScrivere() << std::flush;
+    };
     EditoreRiga::Stato stato = EditoreRiga::Stato::inCorso;
     while (stato == EditoreRiga::Stato::inCorso) {
         stato = editore.applica(tasti::decodificaTastoRiga(
             [](bool attendi) { return lettore().prossimoByte(attendi); }));
         std::cout << editore.daScrivere() << std::flush;
     }
+    lettore().allaRipresa = nullptr;
     riga = editore.testo();
     if (stato == EditoreRiga::Stato::fineInput) {
         lettore().termina();
@@ -245,23 +232,28 @@ bool prossimaRiga(std::string& riga) {
 } // namespace
 
 SessioneTerminale::SessioneTerminale() {
-    installaGestori();
-    if (isatty(ingresso) != 0 && tcgetattr(ingresso, &modiOriginali) == 0) {
-        modiSalvati = 1;
-        impostaModo(modoDiGioco());
-    }
+    std::cout.rdbuf(posix::uscitaSulDescrittore());
     if (uscitaSuTerminale() && colonnaUscita == nullptr) {
+        // Never destroyed, so that std::cout can still write through it while the program exits.
         colonnaUscita = new ColonnaUscita(std::cout.rdbuf());
         std::cout.rdbuf(colonnaUscita);
     }
+    posix::installaGestori();
+    posix::preparaModi();
 }
 
 SessioneTerminale::~SessioneTerminale() {
+    std::cout.flush();
     ripristina();
 }
 
 void ripristina() {
-    ripristinaModi();
+    posix::vaiACapo();
+    posix::ripristinaModi();
+}
+
+void terminaPerErrore(const char* cosa, int errore) {
+    posix::terminaPerErrore(cosa, errore);
 }
 
 int leggiTasto() {
@@ -305,18 +297,63 @@ bool uscitaSuTerminale() {
     return isatty(STDOUT_FILENO) != 0;
 }
 
+namespace {
+
 // ESC 7, ESC 8 and ESC [ K, written in octal so the digit cannot join the escape.
 constexpr char salvaCursore[] = "\0337";
 constexpr char ripristinaCursore[] = "\0338";
 constexpr char cancellaFinoAFineRiga[] = "\033[K";
+constexpr std::size_t tabulazione = 8;
+
+// Where the progress line starts and how many columns it may take: never the row's last one, so
+// that it can never wrap and leave part of itself behind. None at all where there is no room.
+struct PostoAvanzamento {
+    std::size_t colonna = 0;
+    std::size_t spazio = 0;
+};
+PostoAvanzamento postoAvanzamento;
+
+// The text as it shows from the line's column, as it is where it fits, else tabs expanded and
+// cut to the room there is.
+std::string adattaAlPosto(const std::string& testo, const PostoAvanzamento& posto) {
+    std::string riga;
+    std::size_t colonna = posto.colonna;
+    for (const char c : testo) {
+        const std::size_t dopo =
+            c == '\t' ? (colonna / tabulazione + 1) * tabulazione : colonna + 1;
+        if (dopo - posto.colonna > posto.spazio) {
+            return riga;
+        }
+        riga.append(c == '\t' ? std::string(dopo - colonna, ' ') : std::string(1, c));
+        colonna = dopo;
+    }
+    return testo;
+}
+
+} // namespace
 
 void scriviAvanzamento(const std::string& testo, bool primo) {
-    std::cout << (primo ? salvaCursore : ripristinaCursore) << testo << cancellaFinoAFineRiga
-              << std::flush;
+    if (primo) {
+        const std::size_t colonne = colonneDelTerminale();
+        const std::size_t colonna = colonnaAttuale();
+        postoAvanzamento.colonna = colonna;
+        if (colonne == 0) {
+            postoAvanzamento.spazio = std::string::npos; // a width nobody knows: no limit
+        } else {
+            postoAvanzamento.spazio = colonne > colonna + 1 ? colonne - 1 - colonna : 0;
+        }
+    }
+    if (postoAvanzamento.spazio == 0) {
+        return;
+    }
+    std::cout << (primo ? salvaCursore : ripristinaCursore)
+              << adattaAlPosto(testo, postoAvanzamento) << cancellaFinoAFineRiga << std::flush;
 }
 
 void cancellaAvanzamento() {
-    std::cout << ripristinaCursore << cancellaFinoAFineRiga << std::flush;
+    if (postoAvanzamento.spazio != 0) {
+        std::cout << ripristinaCursore << cancellaFinoAFineRiga << std::flush;
+    }
 }
 
 } // namespace terminale

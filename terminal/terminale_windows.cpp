@@ -8,6 +8,7 @@
 
 #include <conio.h>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <windows.h>
 
@@ -110,6 +111,12 @@ void ripristina() {
     if (modoSalvato) {
         SetConsoleMode(uscita(), modoOriginale);
     }
+}
+
+void terminaPerErrore(const char* cosa, int errore) {
+    ripristina();
+    std::cerr << "tombola: " << cosa << ": " << std::strerror(errore) << std::endl;
+    std::_Exit(1);
 }
 
 int leggiTasto() {

@@ -31,7 +31,8 @@ TEST(MenuAlTerminale, PaginaEsattaEUscitaConE) {
     Esito esito;
     ASSERT_TRUE(pty.attendiFine(esito));
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_EQ(pty.dalSegno(), "");
+    // The shell's prompt then starts on a line of its own.
+    EXPECT_EQ(pty.dalSegno(), "\r\n");
     EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <streambuf>
+
+// The parts of the POSIX terminal layer that its sources share. Whatever a signal handler calls
+// is async-signal-safe.
+namespace terminale::posix {
+
+// Saves the terminal's modes and puts it in the game's mode, once the game is in the
+// foreground: started in the background, the game first stops, as terminal programs do.
+void preparaModi();
+// The saved modes back, or the game's mode again; each only while the game is in the terminal's
+// foreground process group, so that the modes of whoever has the terminal stay theirs.
+void ripristinaModi();
+void impostaModoDiGioco();
+bool inPrimoPiano();
+
+// At a terminal, ends the line the cursor stands on unless it is already at a line's start.
+void vaiACapo();
+
+// Handlers for job control and for every signal that ends the process, but those that were
+// ignored at start, which stay ignored.
+void installaGestori();
+// Whether the game was continued after a stop since the last call.
+bool ripresoDaUnoStop();
+
+// The program's output over file descriptor 1, written in full or not at all: a write that fails
+// ends the program with a message.
+std::streambuf* uscitaSulDescrittore();
+
+// Restores the terminal, writes "tombola: <cosa>: <the system's reason>" on standard error and
+// ends with status 1, without writing anything more on the output.
+[[noreturn]] void terminaPerErrore(const char* cosa, int errore);
+
+} // namespace terminale::posix
