@@ -19,6 +19,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using schermo::pagine;
 
 const std::string avvisoMemoria = "\t\atroppe schede per la memoria!!";
@@ -72,6 +73,99 @@ TEST(Memoria, SchedeCheNonStannoNellaMemoriaConcessa) {
         schermo::domandaSchede() + "2000000\n" + avvisoMemoria + schermo::domandaSchede() + "2\n";
     EXPECT_EQ(p.at(1).substr(p.at(1).size() - coda.size()), coda);
     EXPECT_EQ(schedeDelPrimo(p), 2u);
+}
+
+// 4,096 players, then one whose cards only just fit in what the address space leaves: whether
+// the cards or the roster's own growth run out, the game goes on with the roster intact.
+TEST(Memoria, UnGiocatoreInPiuQuandoLaMemoriaFinisce) {
+    constexpr int giaInseriti = 4096;
+    OpzioniPty opzioni;
+    opzioni.limiteMemoria = 300u << 20;
+    SessionePty pty(opzioni);
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    std::string giocatori = std::to_string(giaInseriti + 1) + "\r";
+    for (int i = 0; i < giaInseriti; ++i) {
+        giocatori += "P\r1\r";
+    }
+    pty.digita(giocatori);
+    ASSERT_TRUE(pty.attendi("Giocatore n." + std::to_string(giaInseriti + 1) + "\r\n", 120s));
+    pty.segna();
+    pty.digita("Z\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita("1682000\r");
+    ASSERT_TRUE(pty.attendiChe(
+        [](const std::string& testo) {
+            return testo.find(avvisoMemoria) != std::string::npos ||
+                   testo.find("scelta : ") != std::string::npos;
+        },
+        300s));
+    const bool rifiutato = pty.dalSegno().find(avvisoMemoria) != std::string::npos;
+    if (rifiutato) {
+        pty.digita("1\r");
+        ASSERT_TRUE(pty.attendi("scelta : "));
+    }
+    // Z goes, whatever its cards; the players before it are all still there.
+    pty.digita("2");
+    ASSERT_TRUE(pty.attendi("da eliminare : "));
+    pty.segna();
+    pty.digita("Z\r");
+    ASSERT_TRUE(pty.attendi("Giocatore eliminato"));
+    pty.digita("k");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.segna();
+    pty.digita("v");
+    pty.digita("k");
+    ASSERT_TRUE(pty.attendi("scelta : ", 120s));
+    EXPECT_EQ(nomiElencati(pty.dalSegno()), std::vector<std::string>(giaInseriti, "P"));
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+}
+
+// A name longer than the address space allows is read in bounded memory, and keeps its first
+// mebibyte.
+TEST(Memoria, UnNomeTroppoLungoPerLaMemoria) {
+    const std::size_t nome = std::size_t{1} << 20;
+    const Esito esito = eseguiSessione("1"
+                                       "1\r" +
+                                           std::string(std::size_t{1200} << 20, 'N') +
+                                           "\n"
+                                           "1\r"
+                                           "vke",
+                                       std::size_t{1} << 30);
+    const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
+    ASSERT_TRUE(giocatori.has_value());
+    ASSERT_EQ(giocatori->size(), 1u);
+    EXPECT_EQ(giocatori->front().nome, std::string(nome, 'N'));
+}
+
+// Inside a match, a listing whose copy does not fit gives up alone: the same draw's command menu
+// comes back and the match goes on.
+TEST(Memoria, ElencoNellaPartitaCheNonStaNellaMemoria) {
+    const Esito esito = eseguiSessione("1"
+                                       "2\r"
+                                       "Anna\n"
+                                       "550000\r"
+                                       "Bruno\n"
+                                       "1\r"
+                                       "3vkcvkt"
+                                       "ke",
+                                       spazioLimitato);
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 7u);
+    const std::string fallito =
+        schermo::comandiPartita() + "\n\n\t\amemoria insufficiente!!" + schermo::comandiPartita();
+    // The first draw's page: its listing failed, then c drew the second one, whose listing
+    // failed again before t.
+    EXPECT_NE(p.at(4).find(fallito), std::string::npos);
+    EXPECT_EQ(p.at(4).find(schermo::finePartita()), std::string::npos);
+    const std::string fine = fallito + schermo::finePartita();
+    ASSERT_GE(p.at(5).size(), fine.size());
+    EXPECT_EQ(p.at(5).substr(p.at(5).size() - fine.size()), fine);
 }
 
 TEST(Memoria, CopiaPerLaPartitaCheNonStaNellaMemoria) {
@@ -217,12 +311,20 @@ TEST_P(Segnali, RipristinanoIlTerminale) {
     ASSERT_TRUE(pty.attendiFine(esito));
     EXPECT_EQ(esito.segnale, GetParam().segnale);
     EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+    // The shell's prompt will start on a line of its own.
+    ASSERT_GE(esito.output.size(), 2u);
+    EXPECT_EQ(esito.output.substr(esito.output.size() - 2), "\r\n");
 }
 
+// Every signal whose default action ends the process, at a key; the usual ones in a name too.
 std::vector<CasoSegnale> casiSegnali() {
     std::vector<CasoSegnale> casi;
-    for (const int segnale : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int segnale :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+          SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
         casi.push_back({segnale, false});
+    }
+    for (const int segnale : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         casi.push_back({segnale, true});
     }
     return casi;

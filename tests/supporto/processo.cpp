@@ -29,8 +29,16 @@ using Orologio = std::chrono::steady_clock;
     _exit(127);
 }
 
-[[noreturn]] void avviaTombola() {
-    esegui({TOMBOLA_ESEGUIBILE});
+// A child starts as from a shell: SIGPIPE at its default (this process ignores it), and no core
+// files from the signals the tests send.
+void preparaFiglio(std::size_t limiteMemoria) {
+    signal(SIGPIPE, SIG_DFL);
+    const rlimit nessuno{0, 0};
+    setrlimit(RLIMIT_CORE, &nessuno);
+    if (limiteMemoria > 0) {
+        const rlimit memoria{limiteMemoria, limiteMemoria};
+        setrlimit(RLIMIT_AS, &memoria);
+    }
 }
 
 void registraFine(int statoAttesa, Esito& esito) {
@@ -52,6 +60,11 @@ int millisecondiRimasti(Orologio::time_point scadenza) {
 
 Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limite,
                     std::size_t limiteMemoria) {
+    return eseguiComandoConPipe({TOMBOLA_ESEGUIBILE}, ingresso, limite, limiteMemoria);
+}
+
+Esito eseguiComandoConPipe(const std::vector<std::string>& comando, const std::string& ingresso,
+                           std::chrono::milliseconds limite, std::size_t limiteMemoria) {
     int versoFiglio[2];
     int dalFiglio[2];
     if (pipe(versoFiglio) != 0 || pipe(dalFiglio) != 0) {
@@ -65,11 +78,8 @@ Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limit
         close(versoFiglio[1]);
         close(dalFiglio[0]);
         close(dalFiglio[1]);
-        if (limiteMemoria > 0) {
-            const rlimit memoria{limiteMemoria, limiteMemoria};
-            setrlimit(RLIMIT_AS, &memoria);
-        }
-        avviaTombola();
+        preparaFiglio(limiteMemoria);
+        esegui(comando);
     }
     close(versoFiglio[0]);
     close(dalFiglio[1]);
@@ -170,28 +180,37 @@ bool stessiModi(const termios& a, const termios& b) {
 }
 
 SessionePty::SessionePty(bool uscitaSuPipe) {
-    avvia({TOMBOLA_ESEGUIBILE}, uscitaSuPipe);
+    OpzioniPty opzioni;
+    opzioni.uscitaSuPipe = uscitaSuPipe;
+    avvia(opzioni);
 }
 
 SessionePty::SessionePty(const std::vector<std::string>& comando) {
-    avvia(comando, false);
+    OpzioniPty opzioni;
+    opzioni.comando = comando;
+    avvia(opzioni);
 }
 
 SessionePty::SessionePty(const termios& modi) {
-    avvia({TOMBOLA_ESEGUIBILE}, false, &modi);
+    OpzioniPty opzioni;
+    opzioni.modi = &modi;
+    avvia(opzioni);
 }
 
-void SessionePty::avvia(const std::vector<std::string>& comando, bool uscitaSuPipe,
-                        const termios* modi) {
+SessionePty::SessionePty(const OpzioniPty& opzioni) {
+    avvia(opzioni);
+}
+
+void SessionePty::avvia(const OpzioniPty& opzioni) {
     winsize finestra{};
     finestra.ws_row = 50;
-    finestra.ws_col = 132;
-    if (openpty(&master, &slave, nullptr, modi, &finestra) != 0) {
+    finestra.ws_col = opzioni.colonne;
+    if (openpty(&master, &slave, nullptr, opzioni.modi, &finestra) != 0) {
         throw std::runtime_error("openpty");
     }
     tcgetattr(slave, &iniziali);
     int tubo[2] = {-1, -1};
-    if (uscitaSuPipe && pipe(tubo) != 0) {
+    if (opzioni.uscitaSuPipe && pipe(tubo) != 0) {
         throw std::runtime_error("pipe");
     }
     figlio = fork();
@@ -200,15 +219,20 @@ void SessionePty::avvia(const std::vector<std::string>& comando, bool uscitaSuPi
         if (login_tty(slave) != 0) {
             _exit(126);
         }
-        if (uscitaSuPipe) {
+        if (opzioni.uscitaSuPipe) {
             dup2(tubo[1], STDOUT_FILENO);
             close(tubo[0]);
             close(tubo[1]);
         }
-        esegui(comando);
+        if (opzioni.ingressoNonBloccante) {
+            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+        }
+        preparaFiglio(opzioni.limiteMemoria);
+        esegui(opzioni.comando.empty() ? std::vector<std::string>{TOMBOLA_ESEGUIBILE}
+                                       : opzioni.comando);
     }
     uscita = master;
-    if (uscitaSuPipe) {
+    if (opzioni.uscitaSuPipe) {
         close(tubo[1]);
         uscita = tubo[0];
     }
@@ -279,9 +303,22 @@ bool SessionePty::attendiChe(const std::function<bool(const std::string&)>& cond
 
 void SessionePty::digita(const std::string& byte) {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // A long paste fills the terminal's buffers: what the program writes meanwhile is read, as a
+    // terminal would show it, so that neither side waits for the other.
     std::size_t scritti = 0;
     while (scritti < byte.size()) {
-        const ssize_t n = write(master, byte.data() + scritti, byte.size() - scritti);
+        pollfd attese[2] = {{master, POLLOUT, 0}, {uscita, POLLIN, 0}};
+        if (poll(attese, uscita >= 0 ? 2 : 1, 1000) <= 0) {
+            continue;
+        }
+        if ((attese[1].revents & POLLIN) != 0) {
+            leggiDisponibile(0);
+        }
+        if ((attese[0].revents & POLLOUT) == 0) {
+            continue;
+        }
+        const std::size_t blocco = std::min<std::size_t>(byte.size() - scritti, 256);
+        const ssize_t n = write(master, byte.data() + scritti, blocco);
         if (n > 0) {
             scritti += static_cast<std::size_t>(n);
         } else if (errno != EINTR && errno != EAGAIN) {

@@ -22,6 +22,11 @@ Esito eseguiConPipe(const std::string& ingresso,
                     std::chrono::milliseconds limite = std::chrono::seconds(120),
                     std::size_t limiteMemoria = 0);
 
+// The same for any command, such as a shell that starts tombola with redirections of its own.
+Esito eseguiComandoConPipe(const std::vector<std::string>& comando, const std::string& ingresso,
+                           std::chrono::milliseconds limite = std::chrono::seconds(120),
+                           std::size_t limiteMemoria = 0);
+
 // The same for a session that must end by itself with status 0, which it checks.
 Esito eseguiSessione(const std::string& ingresso, std::size_t limiteMemoria = 0);
 
@@ -35,9 +40,19 @@ std::string testoVisibile(const std::string& output);
 
 bool stessiModi(const termios& a, const termios& b);
 
+struct OpzioniPty {
+    std::vector<std::string> comando; // tombola when empty
+    bool uscitaSuPipe = false;        // the program writes to a pipe instead of the terminal
+    const termios* modi = nullptr;    // the terminal's modes at the start, when not the default
+    unsigned short colonne = 132;
+    bool ingressoNonBloccante = false; // standard input with O_NONBLOCK set
+    std::size_t limiteMemoria = 0;     // a cap on the address space, in bytes, when not 0
+};
+
 // tombola under a pseudo-terminal, with the terminal's modes readable before and after.
 class SessionePty {
 public:
+    explicit SessionePty(const OpzioniPty& opzioni);
     // With uscitaSuPipe the program writes to a pipe instead of the terminal.
     explicit SessionePty(bool uscitaSuPipe = false);
     // Another command in the terminal, such as the Windows build under wine.
@@ -71,8 +86,7 @@ public:
     pid_t pid() const { return figlio; }
 
 private:
-    void avvia(const std::vector<std::string>& comando, bool uscitaSuPipe,
-               const termios* modi = nullptr);
+    void avvia(const OpzioniPty& opzioni);
     bool leggiDisponibile(int attesaMs);
 
     int master = -1;

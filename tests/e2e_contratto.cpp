@@ -1,0 +1,304 @@
+// What the game owes the terminal and the shell it runs from: job control under real shells,
+// signals inherited or sent, input and output that fail, and a terminal too narrow for its lines.
+
+#include "processo.h"
+#include "schermate.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string tombola = TOMBOLA_ESEGUIBILE;
+
+// Whether a process still runs or is stopped: not gone, and not a zombie its shell has not
+// reaped yet.
+bool vivo(pid_t pid) {
+    std::ifstream stato("/proc/" + std::to_string(pid) + "/stat");
+    std::string riga;
+    if (!std::getline(stato, riga)) {
+        return false;
+    }
+    const std::size_t dopoIlNome = riga.rfind(')');
+    return dopoIlNome != std::string::npos && dopoIlNome + 2 < riga.size() &&
+           riga.at(dopoIlNome + 2) != 'Z';
+}
+const std::string promptShell = "PRONTO$ ";
+
+// An interactive shell with job control in a pseudo-terminal, the game started from it.
+struct Shell {
+    std::vector<std::string> comando;
+    // kill %1 of a stopped job: bash continues the job itself, dash leaves that to the user.
+    std::string uccidiIlLavoro;
+    friend void PrintTo(const Shell& shell, std::ostream* os) { *os << shell.comando.front(); }
+};
+
+class ShellInterattiva : public testing::TestWithParam<Shell> {
+protected:
+    void SetUp() override {
+        OpzioniPty opzioni;
+        opzioni.comando = {"env", "PS1=" + promptShell};
+        opzioni.comando.insert(opzioni.comando.end(), GetParam().comando.begin(),
+                               GetParam().comando.end());
+        shell = std::make_unique<SessionePty>(opzioni);
+        ASSERT_TRUE(shell->attendi(promptShell)) << shell->dalSegno();
+    }
+
+    void TearDown() override {
+        if (shell) {
+            shell->digita("exit\r");
+        }
+    }
+
+    // Types a command line and waits for the next prompt; what it printed is dalSegno().
+    void comando(const std::string& riga) {
+        shell->segna();
+        shell->digita(riga + "\r");
+        ASSERT_TRUE(shell->attendi(promptShell)) << riga << ": " << shell->dalSegno();
+    }
+
+    void avviaIlGioco() {
+        shell->segna();
+        shell->digita(tombola + "\r");
+        ASSERT_TRUE(shell->attendi("scelta : "));
+    }
+
+    // Ctrl-Z, and the shell has the terminal back with its own modes.
+    void sospendi() {
+        shell->segna();
+        shell->digita("\x1a");
+        ASSERT_TRUE(shell->attendi("Stopped"));
+        ASSERT_TRUE(shell->attendi(promptShell));
+        ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
+        const std::string modi = shell->dalSegno();
+        EXPECT_NE(modi.find(" icanon"), std::string::npos) << modi;
+        EXPECT_NE(modi.find(" echo "), std::string::npos) << modi;
+        EXPECT_EQ(modi.find("-icanon"), std::string::npos) << modi;
+        EXPECT_EQ(modi.find("-echo "), std::string::npos) << modi;
+    }
+
+    // fg: the shell names the job it brings back.
+    void riprendi() {
+        shell->segna();
+        shell->digita("fg\r");
+        ASSERT_TRUE(shell->attendi(tombola + "\r\n"));
+    }
+
+    std::unique_ptr<SessionePty> shell;
+};
+
+TEST_P(ShellInterattiva, CtrlZEFgAlMenuEInUnNome) {
+    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    // A menu key acts at once, with no Enter and no echo.
+    shell->segna();
+    shell->digita("1");
+    ASSERT_TRUE(shell->attendi("inserire ? : "));
+    const std::string dopo = shell->dalSegno();
+    EXPECT_EQ(dopo.substr(0, dopo.find(schermo::pulizia())).find('1'), std::string::npos) << dopo;
+
+    shell->digita("1\r");
+    ASSERT_TRUE(shell->attendi("Nome : "));
+    shell->digita("An");
+    ASSERT_TRUE(shell->attendi("An"));
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    ASSERT_TRUE(shell->attendi("An")); // the name being edited is drawn again, and goes on
+    shell->digita("na\r");
+    ASSERT_TRUE(shell->attendi(schermo::domandaSchede()));
+    shell->digita("1\r");
+    ASSERT_TRUE(shell->attendi("scelta : "));
+    shell->segna();
+    shell->digita("v");
+    shell->digita("k");
+    ASSERT_TRUE(shell->attendi("scelta : "));
+    EXPECT_EQ(nomiElencati(shell->dalSegno()), std::vector<std::string>{"Anna"});
+    shell->digita("e");
+    ASSERT_TRUE(shell->attendi(promptShell));
+    ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
+    EXPECT_EQ(shell->dalSegno().find("-icanon"), std::string::npos);
+}
+
+// A stopped game killed from the shell ends at once, by the signal sent.
+TEST_P(ShellInterattiva, CtrlZPoiKill) {
+    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(comando("jobs -p"));
+    const std::string risposta = shell->dalSegno();
+    const std::size_t cifre = risposta.find_first_of("0123456789");
+    ASSERT_NE(cifre, std::string::npos) << risposta;
+    const pid_t gioco = std::stoi(risposta.substr(cifre));
+    ASSERT_NO_FATAL_FAILURE(comando(GetParam().uccidiIlLavoro));
+    const auto scadenza = std::chrono::steady_clock::now() + 10s;
+    while (vivo(gioco) && std::chrono::steady_clock::now() < scadenza) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_FALSE(vivo(gioco)) << "still there after kill %1";
+    ASSERT_NO_FATAL_FAILURE(comando("jobs"));
+    ASSERT_TRUE(shell->attendiChe([](const std::string& testo) {
+        return testo.find("Terminated") != std::string::npos;
+    })) << shell->dalSegno();
+}
+
+// Started in the background, the game stops before it touches the terminal, and plays after fg.
+TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
+    shell->segna();
+    shell->digita(tombola + " &\r");
+    ASSERT_TRUE(shell->attendi(promptShell));
+    shell->digita("\r");
+    ASSERT_TRUE(shell->attendi("Stopped"));
+    ASSERT_TRUE(shell->attendi(promptShell));
+    EXPECT_EQ(shell->dalSegno().find("TOMBOLA"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
+    EXPECT_EQ(shell->dalSegno().find("-icanon"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    ASSERT_TRUE(shell->attendi("scelta : "));
+    shell->digita("1");
+    ASSERT_TRUE(shell->attendi("inserire ? : "));
+    shell->digita("\x03");
+    ASSERT_TRUE(shell->attendi(promptShell));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellInterattiva,
+                         testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1"},
+                                         Shell{{"dash", "-i"}, "kill %1; kill -CONT %1"}),
+                         [](const testing::TestParamInfo<Shell>& info) {
+                             return info.param.comando.front();
+                         });
+
+// A signal ignored when the game starts stays ignored.
+class SegnaleIgnorato : public testing::TestWithParam<int> {};
+
+TEST_P(SegnaleIgnorato, NonTerminaIlGioco) {
+    const std::string nome = sigabbrev_np(GetParam());
+    SessionePty pty(std::vector<std::string>{"sh", "-c", "trap '' " + nome + "; exec " + tombola});
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    kill(pty.pid(), GetParam());
+    pty.segna();
+    pty.digita("x");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabella, SegnaleIgnorato, testing::Values(SIGHUP, SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// Input that is not there yet is waited for, even where reading would not block.
+TEST(IngressoNonBloccante, AttendeUnTastoInRitardo) {
+    OpzioniPty opzioni;
+    opzioni.ingressoNonBloccante = true;
+    SessionePty pty(opzioni);
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    Esito esito;
+    EXPECT_FALSE(pty.attendiFine(esito, 500ms)) << "ended with no key pressed";
+    pty.segna();
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\rAnna\r1\r");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("e");
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+}
+
+struct CasoErrore {
+    const char* nome;
+    std::string redirezioni; // for the game's own standard input and output
+    std::string ingresso;
+    int stato;
+    std::string messaggio; // all that is written on standard error
+    friend void PrintTo(const CasoErrore& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class Errori : public testing::TestWithParam<CasoErrore> {};
+
+// Output that cannot be written and input that cannot be read are failures, never a success.
+TEST_P(Errori, StatoEMessaggio) {
+    const Esito esito =
+        eseguiComandoConPipe({"sh", "-c", "exec " + tombola + " 2>&1 " + GetParam().redirezioni},
+                             GetParam().ingresso, 60s);
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.segnale, 0);
+    EXPECT_EQ(esito.stato, GetParam().stato);
+    EXPECT_EQ(esito.output, GetParam().messaggio);
+}
+
+const std::string nonScrive = "tombola: impossibile scrivere sull'uscita: ";
+const std::string nonLegge = "tombola: impossibile leggere l'ingresso: ";
+
+const CasoErrore casiErrore[] = {
+    {"uscitaPiena", ">/dev/full", "e", 1, nonScrive + std::strerror(ENOSPC) + "\n"},
+    {"uscitaChiusa", ">&-", "e", 1, nonScrive + std::strerror(EBADF) + "\n"},
+    {"ingressoDaUnaCartella", ">/dev/null </", "", 1, nonLegge + std::strerror(EISDIR) + "\n"},
+    {"ingressoChiuso", ">/dev/null <&-", "", 1, nonLegge + std::strerror(EBADF) + "\n"},
+    {"fineDellIngresso", ">/dev/null", "1", 0, ""},
+    {"uscitaAUnAltro", ">/dev/null", "e", 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, Errori, testing::ValuesIn(casiErrore),
+                         [](const testing::TestParamInfo<CasoErrore>& info) {
+                             return info.param.nome;
+                         });
+
+// At a narrow terminal the progress line of long work takes what is left of its row and no more,
+// so it never wraps and leaves nothing behind.
+TEST(Avanzamento, InUnTerminaleStrettoNonVaACapo) {
+    OpzioniPty opzioni;
+    opzioni.colonne = 24;
+    SessionePty pty(opzioni);
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.segna();
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita("1000000\r");
+    ASSERT_TRUE(pty.attendi("\tscelta : ", 300s));
+    const std::string dopo = pty.dalSegno();
+    const std::string eco = "1000000\r\n";
+    ASSERT_EQ(dopo.substr(0, eco.size()), eco);
+    // From the first column, 23 at most: the last one is never reached.
+    std::size_t righe = 0;
+    for (std::size_t dove = dopo.find("\033"); dove < dopo.find(schermo::pulizia());) {
+        const std::size_t fine = dopo.find("\033[K", dove);
+        ASSERT_NE(fine, std::string::npos);
+        const std::string riga = dopo.substr(dove + 2, fine - dove - 2);
+        EXPECT_LE(riga.size(), 23u) << testing::PrintToString(riga);
+        EXPECT_EQ(riga.find_first_of("\t\r\n"), std::string::npos) << testing::PrintToString(riga);
+        righe += riga.empty() ? 0 : 1;
+        dove = fine + 3;
+    }
+    EXPECT_GT(righe, 0u) << "no progress line shown";
+}
+
+// Every way out at a terminal leaves the cursor at the start of a line for the shell's prompt.
+TEST(Uscita, FineDellIngressoACapo) {
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.digita("\x04"); // Ctrl-D on an empty line: the end of the input
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+    const std::string fine = comeTerminale(schermo::domandaSchede() + "\n");
+    ASSERT_GE(esito.output.size(), fine.size());
+    EXPECT_EQ(esito.output.substr(esito.output.size() - fine.size()), fine);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+} // namespace
