@@ -283,4 +283,21 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Tabella, Editore, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
 
+// Back from a stop, the shell has moved the cursor to a line of its own: the line is drawn again
+// from its first column, the cursor in its place, and editing goes on from there.
+TEST(EditoreDopoUnoStop, RidisegnaLaRigaAInizioRiga) {
+    const std::vector<std::string> nessuno;
+    EditoreRiga editore(15, 20, nessuno);
+    for (const int tasto : t("abcdefgh")) {
+        editore.applica(tasto);
+    }
+    editore.applica(L);
+    editore.daScrivere();
+    editore.riprendiAInizioRiga();
+    EXPECT_EQ(editore.daScrivere(), "abcdefgh\x1b[1D");
+    editore.applica(H);
+    EXPECT_EQ(editore.daScrivere(), "\r");
+    EXPECT_EQ(editore.testo(), "abcdefgh");
+}
+
 } // namespace
