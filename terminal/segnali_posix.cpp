@@ -52,12 +52,18 @@ bool ignorato(int segnale) {
     return sigaction(segnale, nullptr, &attuale) == 0 && attuale.sa_handler == SIG_IGN;
 }
 
+// Each SIGTTIN stops the game until it is continued, by fg or by bg; in an orphaned process
+// group nothing stops it, and its reads will tell.
 void attendiPrimoPiano() {
     if (ignorato(SIGTTIN)) {
-        return; // nothing would stop the game; its reads will tell
+        return;
     }
     while (!inPrimoPiano()) {
+        ripreso = 0;
         kill(0, SIGTTIN);
+        if (ripreso == 0) {
+            return;
+        }
     }
 }
 

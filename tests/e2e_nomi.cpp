@@ -115,11 +115,7 @@ TEST(NomeAlTerminale, EcoComeIlTerminaleNelloStessoModo) {
 // Up recalls the lines entered earlier in the run, at a name and at the delete command alike.
 TEST(NomeAlTerminale, SuRichiamaLeRighePrecedenti) {
     SessionePty pty;
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("1");
-    ASSERT_TRUE(pty.attendi("inserire ? : "));
-    pty.digita("2\r");
-    ASSERT_TRUE(pty.attendi("Nome : "));
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty, 2));
     pty.digita("Anna\r");
     ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
     pty.digita("1\r");
@@ -166,11 +162,7 @@ void eliminaTutti(SessionePty& pty, const std::vector<std::string>& nomi) {
 // What is typed while three million cards are generated waits for the next name, once and in order.
 TEST(NomeAlTerminale, TypeAheadDuranteUnaLungaGenerazione) {
     SessionePty pty;
-    ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("1");
-    ASSERT_TRUE(pty.attendi("inserire ? : "));
-    pty.digita("2\r");
-    ASSERT_TRUE(pty.attendi("Nome : "));
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty, 2));
     pty.digita("Anna\r");
     ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
     pty.digita("3000000\r");

@@ -13,7 +13,9 @@ constexpr int F = tasti::fine;
 
 // Bytes as a terminal delivers them; T marks a pause longer than an escape sequence takes.
 // A blocking read never sees a pause, and at the end the source keeps answering end of input.
-std::vector<int> decodificaTutto(const std::vector<int>& byte) {
+std::vector<int>
+decodificaTutto(const std::vector<int>& byte,
+                int (*decodifica)(const tasti::SorgenteByte&) = tasti::decodificaTasto) {
     std::size_t posizione = 0;
     const tasti::SorgenteByte sorgente = [&](bool attendi) {
         while (attendi && posizione < byte.size() && byte.at(posizione) == T) {
@@ -23,7 +25,7 @@ std::vector<int> decodificaTutto(const std::vector<int>& byte) {
     };
     std::vector<int> codici;
     for (int codice = 0; codice != F;) {
-        codice = tasti::decodificaTasto(sorgente);
+        codice = decodifica(sorgente);
         codici.push_back(codice);
     }
     return codici;
@@ -92,20 +94,7 @@ class DecodificaTastiRiga : public testing::TestWithParam<Caso> {};
 
 // What a line editor tells apart; every other sequence is one speciale, as for the screens.
 TEST_P(DecodificaTastiRiga, DaiByteAiCodici) {
-    std::size_t posizione = 0;
-    const std::vector<int>& byte = GetParam().byte;
-    const tasti::SorgenteByte sorgente = [&](bool attendi) {
-        while (attendi && posizione < byte.size() && byte.at(posizione) == T) {
-            ++posizione;
-        }
-        return posizione < byte.size() ? byte.at(posizione++) : tasti::fineByte;
-    };
-    std::vector<int> codici;
-    for (int codice = 0; codice != F;) {
-        codice = tasti::decodificaTastoRiga(sorgente);
-        codici.push_back(codice);
-    }
-    EXPECT_EQ(codici, GetParam().codici);
+    EXPECT_EQ(decodificaTutto(GetParam().byte, tasti::decodificaTastoRiga), GetParam().codici);
 }
 
 constexpr int Si = tasti::sinistra;

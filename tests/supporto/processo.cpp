@@ -362,11 +362,11 @@ termios SessionePty::modiAttuali() const {
     return modi;
 }
 
-void finoAlNome(SessionePty& pty) {
+void finoAlNome(SessionePty& pty, int giocatori) {
     ASSERT_TRUE(pty.attendi("scelta : "));
     pty.digita("1");
     ASSERT_TRUE(pty.attendi("inserire ? : "));
-    pty.digita("1\r");
+    pty.digita(std::to_string(giocatori) + "\r");
     ASSERT_TRUE(pty.attendi("Nome : "));
 }
 

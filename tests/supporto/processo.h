@@ -100,8 +100,8 @@ private:
     std::size_t segno = 0;
 };
 
-// From the main menu to the name of one new player, at a terminal.
-void finoAlNome(SessionePty& pty);
+// From the main menu to the first name of an add command for `giocatori` players, at a terminal.
+void finoAlNome(SessionePty& pty, int giocatori = 1);
 
 // The names of a roster listing in the output since the mark, in order.
 std::vector<std::string> nomiElencati(const std::string& output);
