@@ -15,21 +15,14 @@ namespace {
 const char* const domandaSchede = "\tQuantita' schede ? : ";
 const char* const avvisoMemoria = "\t\atroppe schede per la memoria!!";
 
-// A card's own size and its three rows of five, as the allocator hands them out.
-constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * std::uint64_t{32};
 // The roster, a match's copy of it and the copy its v listing makes.
 constexpr std::uint64_t copieDelRoster = 3;
 // A copied player's own block of cards carries the allocator's header and rounding.
 constexpr std::uint64_t byteStimatiPerGiocatore = sizeof(Giocatore) + 16;
 
-// Whether the roster and its copies would still fit in half the machine's memory.
 bool schedeInMemoria(const Elenco& giocatori, int richieste) {
-    const std::uint64_t memoria = memoriaFisica();
-    if (memoria == 0) {
-        return true; // nothing known: the allocation failure is the only guard
-    }
-    const std::uint64_t totali = schedeNelRoster(giocatori) + static_cast<std::uint64_t>(richieste);
-    return totali <= memoria / 2 / (byteStimatiPerScheda * copieDelRoster);
+    return schedeStannoInMemoria(schedeNelRoster(giocatori) + static_cast<std::uint64_t>(richieste),
+                                 memoriaFisica(), spazioDelProcesso());
 }
 
 int chiediSchede(const Elenco& giocatori) {
@@ -82,6 +75,13 @@ void attendiTasto() {
 }
 
 } // namespace
+
+bool schedeStannoInMemoria(std::uint64_t schede, std::uint64_t memoria, std::uint64_t spazio) {
+    if (schede > spazio / byteStimatiPerScheda) {
+        return false; // a 32-bit process, or one under ulimit -v, could never hold them
+    }
+    return memoria == 0 || schede <= memoria / 2 / (byteStimatiPerScheda * copieDelRoster);
+}
 
 std::uint64_t schedeNelRoster(const Elenco& giocatori) {
     std::uint64_t schede = 0;

@@ -14,6 +14,15 @@ void aggiungiGiocatori(Elenco& giocatori);
 // The cards of every player together.
 std::uint64_t schedeNelRoster(const Elenco& giocatori);
 
+// Whether a roster of this many cards may be built: with a match's copy and the copy its listing
+// makes it fits in half the machine's memory (0 when unknown), and the roster itself in what
+// the process can address. Past these, an allocation that fails is the guard.
+bool schedeStannoInMemoria(std::uint64_t schede, std::uint64_t memoriaFisica,
+                           std::uint64_t spazioDelProcesso);
+
+// What a card takes with its rows, as the allocator hands them out.
+constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * std::uint64_t{32};
+
 // A player with its cards, generated as adding a player does: memory readied for a large count,
 // and a progress line when it takes long.
 Giocatore nuovoGiocatore(const std::string& nome, int schede);

@@ -5,6 +5,10 @@
 // The machine's physical memory in bytes; 0 when the system does not tell.
 std::uint64_t memoriaFisica();
 
+// How many bytes this process can address at the most: its pointers' reach (4 GiB for a 32-bit
+// process) or the limit set on its address space (ulimit -v), whichever is smaller.
+std::uint64_t spazioDelProcesso();
+
 // Readies about this many bytes for the allocations that follow, before a roster is built or
 // copied. From the first call on, memory the rosters free stays with the process for later
 // rosters and matches. Where the system offers large pages, a large amount is backed by them, so

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
@@ -16,6 +17,19 @@ std::uint64_t memoriaFisica() {
         return 0;
     }
     return static_cast<std::uint64_t>(pagine) * static_cast<std::uint64_t>(dimensione);
+}
+
+std::uint64_t spazioDelProcesso() {
+    std::uint64_t spazio = UINT64_MAX;
+    if constexpr (UINTPTR_MAX < UINT64_MAX) {
+        spazio = static_cast<std::uint64_t>(UINTPTR_MAX) + 1;
+    }
+    rlimit limite{};
+    if (getrlimit(RLIMIT_AS, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(limite.rlim_cur) < spazio) {
+        spazio = static_cast<std::uint64_t>(limite.rlim_cur);
+    }
+    return spazio;
 }
 
 #ifdef TOMBOLA_PAGINE_GRANDI

@@ -11,5 +11,10 @@ std::uint64_t memoriaFisica() {
     return stato.ullTotalPhys;
 }
 
+// A 32-bit program that is not marked large-address-aware reaches 2 GiB.
+std::uint64_t spazioDelProcesso() {
+    return sizeof(void*) < sizeof(std::uint64_t) ? std::uint64_t{1} << 31 : UINT64_MAX;
+}
+
 // Large pages on Windows need a privilege that a game does not hold: ordinary pages serve.
 void preparaMemoria(std::uint64_t) {}

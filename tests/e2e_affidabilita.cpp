@@ -54,10 +54,58 @@ TEST(Memoria, TroppeSchedeSiChiedonoDiNuovoSubito) {
     EXPECT_EQ(schedeDelPrimo(p), 1u);
 }
 
+// Whether the game under test is a 32-bit program: its ELF class.
+bool giocoA32Bit() {
+    std::ifstream eseguibile(comandoTombola().back(), std::ios::binary);
+    char intestazione[5] = {};
+    return eseguibile.read(intestazione, sizeof intestazione) &&
+           std::string(intestazione, 4) == "\x7f"
+                                           "ELF" &&
+           intestazione[4] == 1;
+}
+
+// Thirty million cards can never be held by a 32-bit process, whatever the machine: the count
+// is refused before any card is generated, so no progress line ever shows.
+TEST(Memoria, OltreLoSpazioDiUnProcessoA32BitSubitoRifiutate) {
+    if (!giocoA32Bit()) {
+        GTEST_SKIP() << "the game under test is not a 32-bit program";
+    }
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita("30000000\r");
+    ASSERT_TRUE(pty.attendi(avvisoMemoria + schermo::domandaSchede()));
+    EXPECT_EQ(pty.dalSegno(),
+              comeTerminale("30000000\n" + avvisoMemoria + schermo::domandaSchede()));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+}
+
 #ifndef TOMBOLA_CON_SANITIZER
 // AddressSanitizer reserves far more address space than these limits leave, so these run only in
 // plain builds.
 constexpr std::size_t spazioLimitato = 256u << 20;
+
+// At a terminal: refused before any card is generated, so no progress line ever shows.
+TEST(Memoria, OltreIlLimiteDelloSpazioSubitoRifiutate) {
+    OpzioniPty opzioni;
+    opzioni.limiteMemoria = spazioLimitato;
+    SessionePty pty(opzioni);
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita("2000000\r");
+    ASSERT_TRUE(pty.attendi(avvisoMemoria + schermo::domandaSchede(), 120s));
+    EXPECT_EQ(pty.dalSegno(),
+              comeTerminale("2000000\n" + avvisoMemoria + schermo::domandaSchede()));
+}
 
 TEST(Memoria, SchedeCheNonStannoNellaMemoriaConcessa) {
     const Esito esito = eseguiSessione("1"

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string tombola = TOMBOLA_ESEGUIBILE;
+const std::string tombola = comandoTombolaPerShell();
 
 // Whether a process still runs or is stopped: not gone, and not a zombie its shell has not
 // reaped yet.

@@ -214,7 +214,7 @@ class FinestraTmux {
 public:
     FinestraTmux(int colonne, int righe) : presa("tombola-prova-" + std::to_string(getpid())) {
         comando("new-session -d -x " + std::to_string(colonne) + " -y " + std::to_string(righe) +
-                " " + TOMBOLA_ESEGUIBILE);
+                " " + comandoTombolaPerShell());
     }
     ~FinestraTmux() { comando("kill-server"); }
     FinestraTmux(const FinestraTmux&) = delete;

@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,9 +60,32 @@ int millisecondiRimasti(Orologio::time_point scadenza) {
 
 } // namespace
 
+const std::vector<std::string>& comandoTombola() {
+    static const std::vector<std::string> comando = [] {
+        std::vector<std::string> parole;
+        const char* lanciatore = std::getenv("TOMBOLA_LANCIATORE");
+        std::istringstream prefisso(lanciatore != nullptr ? lanciatore : "");
+        for (std::string parola; prefisso >> parola;) {
+            parole.push_back(parola);
+        }
+        const char* prova = std::getenv("TOMBOLA_ESEGUIBILE_PROVA");
+        parole.emplace_back(prova != nullptr && *prova != '\0' ? prova : TOMBOLA_ESEGUIBILE);
+        return parole;
+    }();
+    return comando;
+}
+
+std::string comandoTombolaPerShell() {
+    std::string riga;
+    for (const std::string& parola : comandoTombola()) {
+        riga += (riga.empty() ? "" : " ") + parola;
+    }
+    return riga;
+}
+
 Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limite,
                     std::size_t limiteMemoria) {
-    return eseguiComandoConPipe({TOMBOLA_ESEGUIBILE}, ingresso, limite, limiteMemoria);
+    return eseguiComandoConPipe(comandoTombola(), ingresso, limite, limiteMemoria);
 }
 
 Esito eseguiComandoConPipe(const std::vector<std::string>& comando, const std::string& ingresso,
@@ -228,8 +253,7 @@ void SessionePty::avvia(const OpzioniPty& opzioni) {
             fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         }
         preparaFiglio(opzioni.limiteMemoria);
-        esegui(opzioni.comando.empty() ? std::vector<std::string>{TOMBOLA_ESEGUIBILE}
-                                       : opzioni.comando);
+        esegui(opzioni.comando.empty() ? comandoTombola() : opzioni.comando);
     }
     uscita = master;
     if (opzioni.uscitaSuPipe) {

@@ -16,6 +16,13 @@ struct Esito {
     int segnale = 0;        // the signal that ended it, 0 when it exited
 };
 
+// The command that starts the game under test: this build's own tombola, or the one named by
+// TOMBOLA_ESEGUIBILE_PROVA behind the launcher TOMBOLA_LANCIATORE (an emulator such as
+// qemu-aarch64 for a cross build), so that the same tests hold for it.
+const std::vector<std::string>& comandoTombola();
+// The same as one line for a shell.
+std::string comandoTombolaPerShell();
+
 // Runs tombola with `ingresso` on a pipe as its standard input and collects its output.
 // A non-zero `limiteMemoria` caps its address space, in bytes.
 Esito eseguiConPipe(const std::string& ingresso,

@@ -1,0 +1,71 @@
+#include "giocatori.h"
+#include "memoria.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+constexpr std::uint64_t senzaLimite = UINT64_MAX;
+constexpr std::uint64_t perScheda = byteStimatiPerScheda;
+// The roster, a match's copy and its listing's copy in half of 24 GiB.
+constexpr std::uint64_t in24GiB = 24 * GiB / 2 / (3 * perScheda);
+
+struct Caso {
+    const char* nome;
+    std::uint64_t schede;
+    std::uint64_t memoriaFisica;
+    std::uint64_t spazio;
+    bool stanno;
+    friend void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class SchedeInMemoria : public testing::TestWithParam<Caso> {};
+
+TEST_P(SchedeInMemoria, RifiutaSubitoCioCheNonPotrebbeStare) {
+    const Caso& caso = GetParam();
+    EXPECT_EQ(schedeStannoInMemoria(caso.schede, caso.memoriaFisica, caso.spazio), caso.stanno);
+}
+
+const Caso casi[] = {
+    {"poche", 1000, 24 * GiB, senzaLimite, true},
+    {"treCopieInMetaMemoria", in24GiB, 24 * GiB, senzaLimite, true},
+    {"unaSchedaDiTroppo", in24GiB + 1, 24 * GiB, senzaLimite, false},
+    {"memoriaIgnota", 1000000, 0, senzaLimite, true},
+    // A 32-bit process on a large machine: its own reach is the limit.
+    {"oltreUnProcessoA32Bit", 4 * GiB / perScheda + 1, 64 * GiB, 4 * GiB, false},
+    {"oltreUnProcessoA32BitMemoriaIgnota", 4 * GiB / perScheda + 1, 0, 4 * GiB, false},
+    {"dentroUnProcessoA32Bit", 1000000, 64 * GiB, 4 * GiB, true},
+    // ulimit -v
+    {"oltreIlLimite", 256 * MiB / perScheda + 1, 64 * GiB, 256 * MiB, false},
+    {"finoAlLimite", 256 * MiB / perScheda, 64 * GiB, 256 * MiB, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, SchedeInMemoria, testing::ValuesIn(casi),
+                         [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
+// What this very process can address: its pointers' reach, and a limit set on it.
+TEST(SpazioDelProcesso, PuntatoriELimite) {
+    if (sizeof(void*) == 4) {
+        EXPECT_LE(spazioDelProcesso(), 4 * GiB);
+    } else {
+        EXPECT_GT(spazioDelProcesso(), 4 * GiB);
+    }
+    // In a child, so that the limit touches nothing of the tests' own.
+    const pid_t figlio = fork();
+    if (figlio == 0) {
+        const rlimit limite{512 * MiB, RLIM_INFINITY};
+        _exit(setrlimit(RLIMIT_AS, &limite) == 0 && spazioDelProcesso() == 512 * MiB ? 0 : 1);
+    }
+    int stato = 0;
+    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+}
+
+} // namespace
