@@ -57,15 +57,28 @@ TEST(SpazioDelProcesso, PuntatoriELimite) {
     } else {
         EXPECT_GT(spazioDelProcesso(), 4 * GiB);
     }
-    // In a child, so that the limit touches nothing of the tests' own.
+    // In a child, so that the limit touches nothing of the tests' own. An emulator such as
+    // qemu-user takes the limit but keeps it from itself: it then reads back unchanged.
+    constexpr int applicato = 0;
+    constexpr int sbagliato = 1;
+    constexpr int nonApplicato = 2;
     const pid_t figlio = fork();
     if (figlio == 0) {
         const rlimit limite{512 * MiB, RLIM_INFINITY};
-        _exit(setrlimit(RLIMIT_AS, &limite) == 0 && spazioDelProcesso() == 512 * MiB ? 0 : 1);
+        rlimit letto{};
+        if (setrlimit(RLIMIT_AS, &limite) != 0 || getrlimit(RLIMIT_AS, &letto) != 0 ||
+            letto.rlim_cur != limite.rlim_cur) {
+            _exit(nonApplicato);
+        }
+        _exit(spazioDelProcesso() == 512 * MiB ? applicato : sbagliato);
     }
     int stato = 0;
     ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    ASSERT_TRUE(WIFEXITED(stato));
+    if (WEXITSTATUS(stato) == nonApplicato) {
+        GTEST_SKIP() << "this system does not apply a limit on the address space";
+    }
+    EXPECT_EQ(WEXITSTATUS(stato), applicato);
 }
 
 } // namespace
