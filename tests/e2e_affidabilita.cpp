@@ -81,10 +81,7 @@ TEST(Memoria, OltreLoSpazioDiUnProcessoA32BitSubitoRifiutate) {
               comeTerminale("30000000\n" + avvisoMemoria + schermo::domandaSchede()));
     pty.digita("1\r");
     ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("e");
-    Esito esito;
-    ASSERT_TRUE(pty.attendiFine(esito));
-    EXPECT_EQ(esito.stato, 0);
+    ASSERT_NO_FATAL_FAILURE(esciConE(pty));
 }
 
 #ifndef TOMBOLA_CON_SANITIZER
@@ -168,10 +165,7 @@ TEST(Memoria, UnGiocatoreInPiuQuandoLaMemoriaFinisce) {
     pty.digita("k");
     ASSERT_TRUE(pty.attendi("scelta : ", 120s));
     EXPECT_EQ(nomiElencati(pty.dalSegno()), std::vector<std::string>(giaInseriti, "P"));
-    pty.digita("e");
-    Esito esito;
-    ASSERT_TRUE(pty.attendiFine(esito));
-    EXPECT_EQ(esito.stato, 0);
+    ASSERT_NO_FATAL_FAILURE(esciConE(pty));
 }
 
 // A name longer than the address space allows is read in bounded memory, and keeps its first
@@ -635,10 +629,7 @@ TEST(PagineGrandi, UnGrandeElencoStaInMemoriaPerPagineGrandi) {
 
     // Each card takes 184 bytes with its rows.
     EXPECT_GE(residentiInPagineGrandi(pty.pid()), schede * 184 * 9 / 10);
-    pty.digita("e");
-    Esito esito;
-    ASSERT_TRUE(pty.attendiFine(esito));
-    EXPECT_EQ(esito.stato, 0);
+    ASSERT_NO_FATAL_FAILURE(esciConE(pty));
 }
 
 } // namespace

@@ -188,10 +188,7 @@ TEST_P(SegnaleIgnorato, NonTerminaIlGioco) {
     pty.segna();
     pty.digita("x");
     ASSERT_TRUE(pty.attendi("scelta : "));
-    pty.digita("e");
-    Esito esito;
-    ASSERT_TRUE(pty.attendiFine(esito));
-    EXPECT_EQ(esito.stato, 0);
+    ASSERT_NO_FATAL_FAILURE(esciConE(pty));
     EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
 }
 

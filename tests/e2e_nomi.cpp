@@ -43,10 +43,7 @@ std::vector<std::string> concludiEdElenca(SessionePty& pty) {
 }
 
 void esci(SessionePty& pty) {
-    pty.digita("e");
-    Esito esito;
-    ASSERT_TRUE(pty.attendiFine(esito));
-    EXPECT_EQ(esito.stato, 0);
+    ASSERT_NO_FATAL_FAILURE(esciConE(pty));
     EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
 }
 

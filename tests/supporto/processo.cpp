@@ -408,3 +408,10 @@ std::vector<std::string> nomiElencati(const std::string& output) {
     }
     return nomi;
 }
+
+void esciConE(SessionePty& pty) {
+    pty.digita("e");
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 0);
+}

@@ -112,3 +112,6 @@ void finoAlNome(SessionePty& pty, int giocatori = 1);
 
 // The names of a roster listing in the output since the mark, in order.
 std::vector<std::string> nomiElencati(const std::string& output);
+
+// Presses e at the main menu and expects the game to end with status 0.
+void esciConE(SessionePty& pty);
