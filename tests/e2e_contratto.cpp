@@ -145,7 +145,9 @@ TEST_P(ShellInterattiva, CtrlZPoiKill) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_FALSE(vivo(gioco)) << "still there after kill %1";
-    ASSERT_NO_FATAL_FAILURE(comando("jobs"));
+    // The shell tells how the job ended at one of its next prompts; jobs asks for one. The mark
+    // stays at the kill, since the telling may have come already.
+    shell->digita("jobs\r");
     ASSERT_TRUE(shell->attendiChe([](const std::string& testo) {
         return testo.find("Terminated") != std::string::npos;
     })) << shell->dalSegno();
@@ -156,8 +158,15 @@ TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
     shell->segna();
     shell->digita(tombola + " &\r");
     ASSERT_TRUE(shell->attendi(promptShell));
-    shell->digita("\r");
-    ASSERT_TRUE(shell->attendi("Stopped"));
+    // A shell tells of a job's stop as it draws its next prompt: an empty line asks for one,
+    // again until the game, slower to start under an emulator, has stopped.
+    const auto scadenza = std::chrono::steady_clock::now() + 60s;
+    bool fermato = false;
+    while (!fermato && std::chrono::steady_clock::now() < scadenza) {
+        shell->digita("\r");
+        fermato = shell->attendi("Stopped", 2s);
+    }
+    ASSERT_TRUE(fermato) << shell->dalSegno();
     ASSERT_TRUE(shell->attendi(promptShell));
     EXPECT_EQ(shell->dalSegno().find("TOMBOLA"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
