@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,17 +22,25 @@ using namespace std::chrono_literals;
 
 const std::string tombola = comandoTombolaPerShell();
 
-// Whether a process still runs or is stopped: not gone, and not a zombie its shell has not
-// reaped yet.
-bool vivo(pid_t pid) {
+// A process's state letter from /proc (R, S, T, Z, ...), or 0 when it is gone.
+char statoProcesso(pid_t pid) {
     std::ifstream stato("/proc/" + std::to_string(pid) + "/stat");
     std::string riga;
     if (!std::getline(stato, riga)) {
-        return false;
+        return 0;
     }
     const std::size_t dopoIlNome = riga.rfind(')');
-    return dopoIlNome != std::string::npos && dopoIlNome + 2 < riga.size() &&
-           riga.at(dopoIlNome + 2) != 'Z';
+    if (dopoIlNome == std::string::npos || dopoIlNome + 2 >= riga.size()) {
+        return 0;
+    }
+    return riga.at(dopoIlNome + 2);
+}
+
+// Whether a process still runs or is stopped: not gone, and not a zombie its shell has not
+// reaped yet.
+bool vivo(pid_t pid) {
+    const char stato = statoProcesso(pid);
+    return stato != 0 && stato != 'Z';
 }
 const std::string promptShell = "PRONTO$ ";
 
@@ -130,27 +139,40 @@ TEST_P(ShellInterattiva, CtrlZEFgAlMenuEInUnNome) {
     EXPECT_EQ(shell->dalSegno().find("-icanon"), std::string::npos);
 }
 
-// A stopped game killed from the shell ends at once, by the signal sent.
+// The pid in a shell's answer: a line of digits alone, since the shell's own escapes (bash's
+// bracketed-paste switch) can come before it on the same row.
+pid_t pidDallaRisposta(const std::string& risposta) {
+    std::size_t inizio = 0;
+    while (inizio < risposta.size()) {
+        const std::size_t fine = std::min(risposta.find_first_of("\r\n", inizio), risposta.size());
+        const std::string riga = risposta.substr(inizio, fine - inizio);
+        if (!riga.empty() && riga.find_first_not_of("0123456789") == std::string::npos) {
+            return static_cast<pid_t>(std::stol(riga));
+        }
+        inizio = fine + 1;
+    }
+    return -1;
+}
+
+// A stopped game killed from the shell ends at once, by the signal sent, and the terminal has
+// the shell's modes. What the shell says of it is the shell's business, and not always said.
 TEST_P(ShellInterattiva, CtrlZPoiKill) {
     ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
     ASSERT_NO_FATAL_FAILURE(sospendi());
     ASSERT_NO_FATAL_FAILURE(comando("jobs -p"));
-    const std::string risposta = shell->dalSegno();
-    const std::size_t cifre = risposta.find_first_of("0123456789");
-    ASSERT_NE(cifre, std::string::npos) << risposta;
-    const pid_t gioco = std::stoi(risposta.substr(cifre));
+    const pid_t gioco = pidDallaRisposta(shell->dalSegno());
+    ASSERT_GT(gioco, 0) << shell->dalSegno();
+    ASSERT_EQ(statoProcesso(gioco), 'T') << "the pid read is not the stopped game's";
     ASSERT_NO_FATAL_FAILURE(comando(GetParam().uccidiIlLavoro));
     const auto scadenza = std::chrono::steady_clock::now() + 10s;
     while (vivo(gioco) && std::chrono::steady_clock::now() < scadenza) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_FALSE(vivo(gioco)) << "still there after kill %1";
-    // The shell tells how the job ended at one of its next prompts; jobs asks for one. The mark
-    // stays at the kill, since the telling may have come already.
-    shell->digita("jobs\r");
-    ASSERT_TRUE(shell->attendiChe([](const std::string& testo) {
-        return testo.find("Terminated") != std::string::npos;
-    })) << shell->dalSegno();
+    ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
+    const std::string modi = shell->dalSegno();
+    EXPECT_NE(modi.find(" icanon"), std::string::npos) << modi;
+    EXPECT_NE(modi.find(" echo "), std::string::npos) << modi;
 }
 
 // Started in the background, the game stops before it touches the terminal, and plays after fg.
@@ -164,10 +186,14 @@ TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
     bool fermato = false;
     while (!fermato && std::chrono::steady_clock::now() < scadenza) {
         shell->digita("\r");
-        fermato = shell->attendi("Stopped", 2s);
+        fermato = shell->attendiAncheDaPrima("Stopped", 2s);
     }
     ASSERT_TRUE(fermato) << shell->dalSegno();
-    ASSERT_TRUE(shell->attendi(promptShell));
+    // The prompt the shell drew after it told of the stop.
+    ASSERT_TRUE(shell->attendiChe([](const std::string& testo) {
+        const std::size_t fermo = testo.find("Stopped");
+        return fermo != std::string::npos && testo.find(promptShell, fermo) != std::string::npos;
+    }));
     EXPECT_EQ(shell->dalSegno().find("TOMBOLA"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
     EXPECT_EQ(shell->dalSegno().find("-icanon"), std::string::npos);

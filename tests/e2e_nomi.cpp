@@ -37,6 +37,7 @@ std::vector<std::string> elenca(SessionePty& pty) {
 // After the name: one card, then the listing.
 std::vector<std::string> concludiEdElenca(SessionePty& pty) {
     EXPECT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
     pty.digita("1\r");
     EXPECT_TRUE(pty.attendi("scelta : "));
     return elenca(pty);
@@ -115,6 +116,7 @@ TEST(NomeAlTerminale, SuRichiamaLeRighePrecedenti) {
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty, 2));
     pty.digita("Anna\r");
     ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
     pty.digita("1\r");
     ASSERT_TRUE(pty.attendi("Nome : "));
     pty.digita(su);
@@ -128,6 +130,7 @@ TEST(NomeAlTerminale, SuRichiamaLeRighePrecedenti) {
     pty.digita("\x1b[B"); // down again, to Anna2
     pty.digita("\r");
     ASSERT_TRUE(pty.attendi("Giocatore eliminato"));
+    pty.segna();
     pty.digita("k");
     ASSERT_TRUE(pty.attendi("scelta : "));
     EXPECT_EQ(elenca(pty), std::vector<std::string>{"Anna"});
@@ -152,6 +155,7 @@ void eliminaTutti(SessionePty& pty, const std::vector<std::string>& nomi) {
     }
     pty.digita("2");
     ASSERT_TRUE(pty.attendi("Nessun giocatore inserito!!"));
+    pty.segna();
     pty.digita("k");
     ASSERT_TRUE(pty.attendi("scelta : "));
 }
@@ -164,6 +168,7 @@ TEST(NomeAlTerminale, TypeAheadDuranteUnaLungaGenerazione) {
     ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
     pty.digita("3000000\r");
     ASSERT_TRUE(pty.attendi("generazione schede", std::chrono::seconds(120)));
+    pty.segna();
     pty.digita("Bruno\r1\r");
     ASSERT_TRUE(pty.attendi("scelta : ", std::chrono::seconds(300)));
     ASSERT_NO_FATAL_FAILURE(eliminaTutti(pty, {"Bruno", "Anna"}));

@@ -299,14 +299,23 @@ bool SessionePty::leggiDisponibile(int attesaMs) {
     return true;
 }
 
-bool SessionePty::attendi(const std::string& testo, std::chrono::milliseconds limite) {
+bool SessionePty::attendi(const std::string& testo, std::chrono::milliseconds limite,
+                          const char* file, int riga) {
     return attendiChe(
         [&](const std::string& dalSegno) { return dalSegno.find(testo) != std::string::npos; },
-        limite);
+        limite, file, riga);
 }
 
 bool SessionePty::attendiChe(const std::function<bool(const std::string&)>& condizione,
-                             std::chrono::milliseconds limite) {
+                             std::chrono::milliseconds limite, const char* file, int riga) {
+    // Output from before the last keys that already meets the condition would let the wait
+    // pass before the program has answered them: a race the test must close with a mark.
+    if (segno < primaDeiTasti && condizione(output.substr(segno, primaDeiTasti - segno))) {
+        ADD_FAILURE_AT(file, riga)
+            << "a wait met by output from before the last keys typed: "
+               "mark before typing. Since the mark, before the keys:\n"
+            << testing::PrintToString(output.substr(segno, primaDeiTasti - segno));
+    }
     const auto scadenza = Orologio::now() + limite;
     while (!condizione(output.substr(segno))) {
         if (!finito && waitpid(figlio, &statoFinale, WNOHANG) == figlio) {
@@ -327,6 +336,9 @@ bool SessionePty::attendiChe(const std::function<bool(const std::string&)>& cond
 
 void SessionePty::digita(const std::string& byte) {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    while (leggiDisponibile(0)) {
+    }
+    primaDeiTasti = output.size();
     // A long paste fills the terminal's buffers: what the program writes meanwhile is read, as a
     // terminal would show it, so that neither side waits for the other.
     std::size_t scritti = 0;
@@ -352,7 +364,14 @@ void SessionePty::digita(const std::string& byte) {
 }
 
 void SessionePty::segna() {
+    while (leggiDisponibile(0)) {
+    }
     segno = output.size();
+}
+
+bool SessionePty::attendiAncheDaPrima(const std::string& testo, std::chrono::milliseconds limite) {
+    primaDeiTasti = segno;
+    return attendi(testo, limite);
 }
 
 std::string SessionePty::dalSegno() const {

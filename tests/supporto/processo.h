@@ -70,15 +70,22 @@ public:
     SessionePty(const SessionePty&) = delete;
     SessionePty& operator=(const SessionePty&) = delete;
 
-    // Waits until the output since the last mark contains `testo`.
+    // Waits until the output since the last mark contains `testo`. A wait that output from
+    // before the last keys typed already meets is a fault of the test, and fails it.
+    // (The caller's place, where the compiler gives it, names that fault.)
     bool attendi(const std::string& testo,
-                 std::chrono::milliseconds limite = std::chrono::seconds(30));
+                 std::chrono::milliseconds limite = std::chrono::seconds(30),
+                 const char* file = __builtin_FILE(), int riga = __builtin_LINE());
     // Waits until the output since the last mark satisfies `condizione`.
     bool attendiChe(const std::function<bool(const std::string&)>& condizione,
-                    std::chrono::milliseconds limite = std::chrono::seconds(30));
+                    std::chrono::milliseconds limite = std::chrono::seconds(30),
+                    const char* file = __builtin_FILE(), int riga = __builtin_LINE());
+    // Waits for `testo` anywhere since the mark, before the last keys too: for what a shell tells
+    // when it likes, such as a job's stop.
+    bool attendiAncheDaPrima(const std::string& testo, std::chrono::milliseconds limite);
     // Pauses a moment, so the program is at its read, then types the bytes.
     void digita(const std::string& byte);
-    // Sets the mark at the end of the output read so far.
+    // Sets the mark at the end of the output written so far.
     void segna();
     std::string dalSegno() const;
 
@@ -105,6 +112,7 @@ private:
     termios iniziali{};
     std::string output;
     std::size_t segno = 0;
+    std::size_t primaDeiTasti = 0; // how much output there was when the last keys were typed
 };
 
 // From the main menu to the first name of an add command for `giocatori` players, at a terminal.
