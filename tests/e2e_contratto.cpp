@@ -11,7 +11,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,48 @@ bool vivo(pid_t pid) {
     const char stato = statoProcesso(pid);
     return stato != 0 && stato != 'Z';
 }
+// The processes whose parent is `genitore`, read off /proc.
+std::vector<pid_t> figli(pid_t genitore) {
+    std::vector<pid_t> trovati;
+    DIR* cartella = opendir("/proc");
+    if (cartella == nullptr) {
+        return trovati;
+    }
+    while (const dirent* voce = readdir(cartella)) {
+        const std::string nome = voce->d_name;
+        if (nome.empty() || nome.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stato("/proc/" + nome + "/stat");
+        std::string riga;
+        const std::size_t dopoIlNome =
+            std::getline(stato, riga) ? riga.rfind(')') : std::string::npos;
+        if (dopoIlNome == std::string::npos) {
+            continue;
+        }
+        std::istringstream campi(riga.substr(dopoIlNome + 1));
+        char lettera = 0;
+        long padre = 0;
+        if (campi >> lettera >> padre && padre == genitore) {
+            trovati.push_back(static_cast<pid_t>(std::stol(nome)));
+        }
+    }
+    closedir(cartella);
+    return trovati;
+}
+
+// Waits until `condizione` holds, polling; false at the time limit.
+template <typename Condizione> bool finChe(Condizione condizione, std::chrono::seconds limite) {
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    while (!condizione()) {
+        if (std::chrono::steady_clock::now() >= scadenza) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 const std::string promptShell = "PRONTO$ ";
 
 // An interactive shell with job control in a pseudo-terminal, the game started from it.
@@ -80,13 +124,24 @@ protected:
         shell->segna();
         shell->digita(tombola + "\r");
         ASSERT_TRUE(shell->attendi("scelta : "));
+        ASSERT_NO_FATAL_FAILURE(trovaIlGioco());
     }
 
-    // Ctrl-Z, and the shell has the terminal back with its own modes.
+    // The game is the shell's one child.
+    void trovaIlGioco() {
+        std::vector<pid_t> trovati;
+        ASSERT_TRUE(finChe([&] { return (trovati = figli(shell->pid())).size() == 1; }, 30s))
+            << trovati.size() << " children of the shell";
+        gioco = trovati.front();
+    }
+
+    bool fermo() const { return statoProcesso(gioco) == 'T'; }
+
+    // Ctrl-Z: the game stops, and the shell has the terminal back with its own modes.
     void sospendi() {
         shell->segna();
         shell->digita("\x1a");
-        ASSERT_TRUE(shell->attendi("Stopped"));
+        ASSERT_TRUE(finChe([&] { return fermo(); }, 30s)) << "not stopped by Ctrl-Z";
         ASSERT_TRUE(shell->attendi(promptShell));
         ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
         const std::string modi = shell->dalSegno();
@@ -104,6 +159,7 @@ protected:
     }
 
     std::unique_ptr<SessionePty> shell;
+    pid_t gioco = -1;
 };
 
 TEST_P(ShellInterattiva, CtrlZEFgAlMenuEInUnNome) {
@@ -160,15 +216,9 @@ TEST_P(ShellInterattiva, CtrlZPoiKill) {
     ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
     ASSERT_NO_FATAL_FAILURE(sospendi());
     ASSERT_NO_FATAL_FAILURE(comando("jobs -p"));
-    const pid_t gioco = pidDallaRisposta(shell->dalSegno());
-    ASSERT_GT(gioco, 0) << shell->dalSegno();
-    ASSERT_EQ(statoProcesso(gioco), 'T') << "the pid read is not the stopped game's";
+    ASSERT_EQ(pidDallaRisposta(shell->dalSegno()), gioco) << shell->dalSegno();
     ASSERT_NO_FATAL_FAILURE(comando(GetParam().uccidiIlLavoro));
-    const auto scadenza = std::chrono::steady_clock::now() + 10s;
-    while (vivo(gioco) && std::chrono::steady_clock::now() < scadenza) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_FALSE(vivo(gioco)) << "still there after kill %1";
+    EXPECT_TRUE(finChe([&] { return !vivo(gioco); }, 10s)) << "still there after kill %1";
     ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
     const std::string modi = shell->dalSegno();
     EXPECT_NE(modi.find(" icanon"), std::string::npos) << modi;
@@ -180,20 +230,9 @@ TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
     shell->segna();
     shell->digita(tombola + " &\r");
     ASSERT_TRUE(shell->attendi(promptShell));
-    // A shell tells of a job's stop as it draws its next prompt: an empty line asks for one,
-    // again until the game, slower to start under an emulator, has stopped.
-    const auto scadenza = std::chrono::steady_clock::now() + 60s;
-    bool fermato = false;
-    while (!fermato && std::chrono::steady_clock::now() < scadenza) {
-        shell->digita("\r");
-        fermato = shell->attendiAncheDaPrima("Stopped", 2s);
-    }
-    ASSERT_TRUE(fermato) << shell->dalSegno();
-    // The prompt the shell drew after it told of the stop.
-    ASSERT_TRUE(shell->attendiChe([](const std::string& testo) {
-        const std::size_t fermo = testo.find("Stopped");
-        return fermo != std::string::npos && testo.find(promptShell, fermo) != std::string::npos;
-    }));
+    ASSERT_NO_FATAL_FAILURE(trovaIlGioco());
+    // Slower to start under an emulator: the stop may come well after the shell's prompt.
+    ASSERT_TRUE(finChe([&] { return fermo(); }, 60s)) << "not stopped in the background";
     EXPECT_EQ(shell->dalSegno().find("TOMBOLA"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
     EXPECT_EQ(shell->dalSegno().find("-icanon"), std::string::npos);

@@ -369,11 +369,6 @@ void SessionePty::segna() {
     segno = output.size();
 }
 
-bool SessionePty::attendiAncheDaPrima(const std::string& testo, std::chrono::milliseconds limite) {
-    primaDeiTasti = segno;
-    return attendi(testo, limite);
-}
-
 std::string SessionePty::dalSegno() const {
     return output.substr(segno);
 }

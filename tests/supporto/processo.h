@@ -80,9 +80,6 @@ public:
     bool attendiChe(const std::function<bool(const std::string&)>& condizione,
                     std::chrono::milliseconds limite = std::chrono::seconds(30),
                     const char* file = __builtin_FILE(), int riga = __builtin_LINE());
-    // Waits for `testo` anywhere since the mark, before the last keys too: for what a shell tells
-    // when it likes, such as a job's stop.
-    bool attendiAncheDaPrima(const std::string& testo, std::chrono::milliseconds limite);
     // Pauses a moment, so the program is at its read, then types the bytes.
     void digita(const std::string& byte);
     // Sets the mark at the end of the output written so far.
