@@ -11,9 +11,9 @@
 
 #include "colonna.h"
 #include "editore.h"
+#include "nomi.h"
 #include "posix.h"
 #include "tasti.h"
-#include "testo.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -34,41 +34,18 @@ constexpr int ingresso = STDIN_FILENO;
 // A terminal sends the bytes of one key together; an Escape alone for this long is a lone Escape.
 constexpr int attesaSequenzaMs = 50;
 constexpr std::size_t bloccoDiLettura = 65536;
-// Of a longer word only this much is kept, so that reading a line never takes more memory.
-constexpr std::size_t lunghezzaMassimaNome = std::size_t{1} << 20;
 
-bool spazio(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
+// The bytes of file descriptor 0, for the input core's decoder.
 class Lettore {
 public:
-    // A byte 0 to 255, tasti::fineByte, or tasti::nessunByte when attendi is false and a
-    // terminal sent nothing within the escape wait. A pipe never times out: what follows an
-    // Escape there belongs to it.
-    int prossimoByte(bool attendi) {
-        if (posizione == buffer.size() && !riempi(attendi)) {
+    // A byte 0 to 255, tasti::fineByte, or tasti::nessunByte when nothing came within the wait:
+    // at a terminal the rest of a sequence is waited for as long as a key's bytes take, through
+    // a pipe what follows an Escape belongs to it and is waited for.
+    int prossimoByte(tasti::Attesa attesa) {
+        if (posizione == buffer.size() && !riempi(attesa)) {
             return finito ? tasti::fineByte : tasti::nessunByte;
         }
         return static_cast<unsigned char>(buffer[posizione++]);
-    }
-
-    // One line, with its newline unless the input ended first; false when nothing was left.
-    // A word longer than a name can be keeps its first bytes only.
-    bool leggiRiga(std::string& riga) {
-        riga.clear();
-        std::size_t parola = 0;
-        for (int byte = prossimoByte(true); byte >= 0; byte = prossimoByte(true)) {
-            const char c = static_cast<char>(byte);
-            parola = spazio(c) ? 0 : parola + 1;
-            if (parola <= lunghezzaMassimaNome) {
-                riga.push_back(c);
-            }
-            if (c == '\n') {
-                break;
-            }
-        }
-        return !riga.empty();
     }
 
     // Ctrl-D on an empty line: from now on the input is over, as at the end of a pipe.
@@ -84,13 +61,16 @@ public:
     std::function<void()> allaRipresa;
 
 private:
-    bool riempi(bool attendi) {
+    bool riempi(tasti::Attesa attesa) {
         buffer.clear();
         posizione = 0;
         if (finito) {
             return false;
         }
-        if (!attendi && terminale && !arrivaEntro(attesaSequenzaMs)) {
+        if (attesa == tasti::Attesa::pronto && !arrivaEntro(0)) {
+            return false;
+        }
+        if (attesa == tasti::Attesa::sequenza && terminale && !arrivaEntro(attesaSequenzaMs)) {
             return false;
         }
         // At a terminal, one byte at a time, so that what is typed after the last key the game
@@ -158,14 +138,15 @@ Lettore& lettore() {
     return istanza;
 }
 
-// The rest of the last line a word was read from; only word reads take from it.
-struct RigaInCorso {
-    std::string testo;
-    std::size_t posizione = 0;
-};
+// Key reads and word reads share one decoder, as they share one stream.
+tasti::Decodificatore& decodificatore() {
+    static tasti::Decodificatore istanza(
+        [](tasti::Attesa attesa) { return lettore().prossimoByte(attesa); });
+    return istanza;
+}
 
-RigaInCorso& rigaInCorso() {
-    static RigaInCorso istanza;
+nomi::Parole& parole() {
+    static nomi::Parole istanza;
     return istanza;
 }
 
@@ -199,8 +180,7 @@ bool editaRiga(std::string& riga) {
     };
     EditoreRiga::Stato stato = EditoreRiga::Stato::inCorso;
     while (stato == EditoreRiga::Stato::inCorso) {
-        stato = editore.applica(tasti::decodificaTastoRiga(
-            [](bool attendi) { return lettore().prossimoByte(attendi); }));
+        stato = editore.applica(decodificatore().tastoRiga());
         std::cout << editore.daScrivere() << std::flush;
     }
     lettore().allaRipresa = nullptr;
@@ -213,20 +193,15 @@ bool editaRiga(std::string& riga) {
     if (!riga.empty() && (storico.empty() || storico.back() != riga)) {
         storico.push_back(riga);
     }
-    riga += '\n';
     return true;
 }
 
-// The next line, with no control byte left in it; false at end of input.
+// The next line, by the rules of a name; false at end of input.
 bool prossimaRiga(std::string& riga) {
     if (lettore().daTerminale()) {
         return editaRiga(riga);
     }
-    if (!lettore().leggiRiga(riga)) {
-        return false;
-    }
-    riga = testo::senzaControlli(riga);
-    return true;
+    return nomi::leggiRiga(decodificatore(), riga);
 }
 
 } // namespace
@@ -258,8 +233,7 @@ void terminaPerErrore(const char* cosa, int errore) {
 
 int leggiTasto() {
     std::cout.flush();
-    const int codice =
-        tasti::decodificaTasto([](bool attendi) { return lettore().prossimoByte(attendi); });
+    const int codice = decodificatore().tasto();
     if (codice == tasti::fine) {
         ripristina();
         std::exit(0);
@@ -269,24 +243,7 @@ int leggiTasto() {
 
 std::string leggiParola() {
     std::cout.flush();
-    RigaInCorso& riga = rigaInCorso();
-    for (;;) {
-        while (riga.posizione < riga.testo.size() && spazio(riga.testo.at(riga.posizione))) {
-            ++riga.posizione;
-        }
-        if (riga.posizione < riga.testo.size()) {
-            const std::size_t inizio = riga.posizione;
-            while (riga.posizione < riga.testo.size() && !spazio(riga.testo.at(riga.posizione))) {
-                ++riga.posizione;
-            }
-            return riga.testo.substr(inizio, riga.posizione - inizio);
-        }
-        riga.posizione = 0;
-        if (!prossimaRiga(riga.testo)) {
-            riga.testo.clear();
-            return std::string();
-        }
-    }
+    return parole().prossima(prossimaRiga);
 }
 
 void pulisciSchermo() {

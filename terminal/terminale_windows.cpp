@@ -1,11 +1,14 @@
-// The console services on Windows: keys from the C runtime's _getch, words from std::cin, the
-// screen cleared through the console API.
+// The console services on Windows: at a console, keys from the C runtime's _getch and words from
+// the console's own line input through std::cin; standard input that is not a console (a pipe, a
+// file) goes through the input core exactly as on POSIX. The screen is cleared through the
+// console API.
 
 #include "terminale.h"
 
+#include "nomi.h"
 #include "tasti.h"
-#include "testo.h"
 
+#include <cerrno>
 #include <conio.h>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +94,64 @@ bool tastoSpecialeTolto() {
     }
 }
 
+// Standard input that is not a console, a block at a time: a pipe never times out, so what
+// follows an Escape belongs to it.
+class LettoreFlusso {
+public:
+    int prossimoByte(tasti::Attesa attesa) {
+        if (posizione == letti && !riempi(attesa)) {
+            return finito ? tasti::fineByte : tasti::nessunByte;
+        }
+        return static_cast<unsigned char>(buffer[posizione++]);
+    }
+
+private:
+    bool riempi(tasti::Attesa attesa) {
+        posizione = 0;
+        letti = 0;
+        if (finito) {
+            return false;
+        }
+        const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
+        DWORD pronti = 0;
+        if (attesa == tasti::Attesa::pronto &&
+            PeekNamedPipe(ingresso, nullptr, 0, nullptr, &pronti, nullptr) != 0 && pronti == 0) {
+            return false; // a pipe with nothing in it yet; a file always has its next bytes
+        }
+        if (ReadFile(ingresso, buffer, sizeof buffer, &letti, nullptr) == 0) {
+            const DWORD errore = GetLastError();
+            if (errore != ERROR_BROKEN_PIPE && errore != ERROR_HANDLE_EOF) {
+                terminaPerErrore("impossibile leggere l'ingresso", EIO);
+            }
+            letti = 0;
+        }
+        finito = letti == 0;
+        return !finito;
+    }
+
+    char buffer[65536];
+    DWORD letti = 0;
+    DWORD posizione = 0;
+    bool finito = false;
+};
+
+bool ingressoDaConsole() {
+    static const bool daConsole = console(GetStdHandle(STD_INPUT_HANDLE));
+    return daConsole;
+}
+
+tasti::Decodificatore& decodificatore() {
+    static LettoreFlusso lettore;
+    static tasti::Decodificatore istanza(
+        [](tasti::Attesa attesa) { return lettore.prossimoByte(attesa); });
+    return istanza;
+}
+
+nomi::Parole& parole() {
+    static nomi::Parole istanza;
+    return istanza;
+}
+
 BOOL WINAPI suControllo(DWORD) {
     ripristina();
     return FALSE; // the default handler then ends the process
@@ -121,10 +182,17 @@ void terminaPerErrore(const char* cosa, int errore) {
 
 int leggiTasto() {
     std::cout.flush();
+    if (!ingressoDaConsole()) {
+        const int codice = decodificatore().tasto();
+        if (codice == tasti::fine) {
+            ripristina();
+            std::exit(0);
+        }
+        return codice;
+    }
     if (tastoSpecialeTolto()) {
         return tasti::speciale;
     }
-    // Not at a console, _getch may still deliver a special key as its two codes.
     const int codice = tasti::decodificaTastoConsole([] { return _getch(); });
     if (codice == tasti::fine) {
         ripristina();
@@ -135,10 +203,14 @@ int leggiTasto() {
 
 std::string leggiParola() {
     std::cout.flush();
+    if (!ingressoDaConsole()) {
+        return parole().prossima(
+            [](std::string& riga) { return nomi::leggiRiga(decodificatore(), riga); });
+    }
     // The console's own line input edits the line; a word of control bytes alone is no name.
     std::string parola;
     while (std::cin >> parola) {
-        parola = testo::senzaControlli(parola);
+        parola = nomi::senzaControlli(parola);
         if (!parola.empty()) {
             return parola;
         }

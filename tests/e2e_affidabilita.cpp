@@ -385,12 +385,14 @@ TEST(Segnali, UscitaChiusaRipristinaIlTerminale) {
     EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
 }
 
-// Every byte but Escape, which begins a sequence, and the given keys that act.
+// Every byte but Escape and the 8-bit C1 controls 0x80 to 0x9F, which begin sequences, and but
+// the given keys that act.
 std::string byteSenza(const std::string& tastiCheAgiscono) {
     std::string byte;
     for (int codice = 0; codice < 256; ++codice) {
         const char c = static_cast<char>(codice);
-        if (codice != 27 && tastiCheAgiscono.find(c) == std::string::npos) {
+        const bool introduttore = codice == 27 || (codice >= 0x80 && codice <= 0x9F);
+        if (!introduttore && tastiCheAgiscono.find(c) == std::string::npos) {
             byte += c;
         }
     }
@@ -464,7 +466,7 @@ TEST(OgniTasto, AlTerminaleNienteEcoAlNumero) {
 }
 
 // Names are printed raw on later screens, so no control byte or escape sequence may stay in
-// one; every other byte stays as typed.
+// one, in its 8-bit form neither; every other byte stays as typed.
 TEST(Nomi, LunghiEStraniRestanoComeScrittiSenzaControlli) {
     const std::string lungo(1 << 20, 'L');
     const struct {
@@ -472,7 +474,11 @@ TEST(Nomi, LunghiEStraniRestanoComeScrittiSenzaControlli) {
         std::string nome;
     } nomi[] = {
         {"Nicol\xc3\xb2", "Nicol\xc3\xb2"},
-        {"\xff\xfe\x80\x01", "\xff\xfe\x80"},
+        {"\xff\xfe\x80\x01", "\xff\xfe"},
+        {"Dora\x9b"
+         "1mX\x9d"
+         "0;t\x07",
+         "DoraX"},
         {"a\x7f"
          "b",
          "ab"},

@@ -1,4 +1,5 @@
 #include "editore.h"
+#include "nomi.h"
 #include "tasti.h"
 
 #include <gtest/gtest.h>
@@ -137,11 +138,9 @@ const Caso casi[] = {
      80,
      {},
      t("a") + std::vector<int>{tasti::speciale, 0, 7, 2, 0x1b, 0x7f, 0x9b} + t("b"),
-     "a\x9b"
-     "b",
-     3,
-     "a\x9b"
-     "b"},
+     "ab",
+     2,
+     "ab"},
     {"frecceAiBordiNonFannoNulla",
      15,
      80,
@@ -167,10 +166,10 @@ const Caso casi[] = {
      15,
      80,
      {},
-     t("\x9a") + std::vector<int>{H} + t("\xcaz"),
-     "\xca\x9az",
+     t("\xaa") + std::vector<int>{H} + t("\xcaz"),
+     "\xca\xaaz",
      3,
-     "\x9a\x1b[1D\x1b[J\xca\x9az"},
+     "\xaa\x1b[1D\x1b[J\xca\xaaz"},
     {"byteSpaiatiCheFarebberoUnC1",
      15,
      80,
@@ -183,10 +182,38 @@ const Caso casi[] = {
      15,
      80,
      {},
-     t("\xc2x\x9b") + std::vector<int>{L, B},
-     "\xc2x\x9b",
+     t("\xc2\xe4\x9b"
+       "y") +
+         std::vector<int>{L, L, B},
+     "\xc2\xe4\x9by",
      2,
-     "\xc2x\x9b\x1b[1D"},
+     "\xc2\xe4\x9by\x1b[1D\x1b[1D"},
+    // A byte 0x80 to 0x9F that no lead byte announces is a C1 control of its own: the edit
+    // that would leave one alone is not made.
+    {"cancellazioneCheLascerebbeUnC1Solitario",
+     15,
+     80,
+     {},
+     t("a\xe4\x9b"
+       "b") +
+         std::vector<int>{L, L, B},
+     "a\xe4\x9b"
+     "b",
+     2,
+     "a\xe4\x9b"
+     "b\x1b[1D\x1b[1D"},
+    {"inserimentoCheLascerebbeUnC1Solitario",
+     15,
+     80,
+     {},
+     t("\xe4\x9b"
+       "b") +
+         std::vector<int>{L, L} + t("x"),
+     "\xe4\x9b"
+     "b",
+     1,
+     "\xe4\x9b"
+     "b\x1b[1D\x1b[1D"},
     {"suEGiu",
      15,
      80,
@@ -282,6 +309,39 @@ const Caso casi[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tabella, Editore, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
+// No word grows past its limit, but the line does: a later word is neither lost nor cut.
+TEST(EditoreParolaLunga, OgniParolaTieneIlSuoPrimoMiB) {
+    const std::size_t massimo = nomi::lunghezzaMassimaParola;
+    const std::vector<std::string> nessuno;
+    EditoreRiga editore(0, 80, nessuno);
+    const auto digita = [&](char c, std::size_t volte) {
+        for (std::size_t i = 0; i < volte; ++i) {
+            editore.applica(c);
+        }
+        editore.daScrivere();
+    };
+    digita('a', 600000);
+    digita(' ', 1);
+    digita('b', 600000);
+    EXPECT_EQ(editore.testo(), std::string(600000, 'a') + " " + std::string(600000, 'b'));
+    digita(' ', 1);
+    digita('c', massimo + 3);
+    digita(' ', 1);
+    digita('d', 1);
+    const std::string attesa = std::string(600000, 'a') + " " + std::string(600000, 'b') + " " +
+                               std::string(massimo, 'c') + " d";
+    ASSERT_EQ(editore.testo(), attesa);
+    // Into the full word nothing goes, into the short one before it still does.
+    for (int i = 0; i < 5; ++i) {
+        editore.applica(L);
+    }
+    digita('x', 1);
+    EXPECT_EQ(editore.testo(), attesa);
+    editore.applica(H);
+    digita('y', 2);
+    EXPECT_EQ(editore.testo(), "yy" + attesa);
+}
 
 // Back from a stop, the shell has moved the cursor to a line of its own: the line is drawn again
 // from its first column, the cursor in its place, and editing goes on from there.

@@ -15,17 +15,18 @@ constexpr int F = tasti::fine;
 // A blocking read never sees a pause, and at the end the source keeps answering end of input.
 std::vector<int>
 decodificaTutto(const std::vector<int>& byte,
-                int (*decodifica)(const tasti::SorgenteByte&) = tasti::decodificaTasto) {
+                int (tasti::Decodificatore::*decodifica)() = &tasti::Decodificatore::tasto) {
     std::size_t posizione = 0;
-    const tasti::SorgenteByte sorgente = [&](bool attendi) {
-        while (attendi && posizione < byte.size() && byte.at(posizione) == T) {
+    tasti::Decodificatore decodificatore([&](tasti::Attesa attesa) {
+        while (attesa == tasti::Attesa::tasto && posizione < byte.size() &&
+               byte.at(posizione) == T) {
             ++posizione;
         }
         return posizione < byte.size() ? byte.at(posizione++) : tasti::fineByte;
-    };
+    });
     std::vector<int> codici;
     for (int codice = 0; codice != F;) {
-        codice = decodifica(sorgente);
+        codice = (decodificatore.*decodifica)();
         codici.push_back(codice);
     }
     return codici;
@@ -56,7 +57,9 @@ TEST_P(DecodificaTasti, DaiByteAiCodici) {
 const Caso casi[] = {
     {"nulla", {}, {F}},
     {"lettereECifre", byteDi("aZ3e"), {'a', 'Z', '3', 'e', F}},
-    {"invioDaCrELf", byteDi("\r\n"), {13, 13, F}},
+    {"invioDaCrDaLfEDaCrLf", byteDi("a\rb\nc\r\nd"), {'a', 13, 'b', 13, 'c', 13, 'd', F}},
+    {"lfCrSonoDueInvii", byteDi("\n\r\r"), {13, 13, 13, F}},
+    {"crPausaLfSonoDueInvii", {13, T, 10}, {13, 13, F}},
     {"cancellaDaDelEBs", {127, 8}, {8, 8, F}},
     {"byteQualsiasi", {0, 1, 200, 255}, {0, 1, 200, 255, F}},
     {"frecce", byteDi("\x1b[A\x1b[B\x1b[C\x1b[D"), {S, S, S, S, F}},
@@ -85,6 +88,78 @@ const Caso casi[] = {
     {"sequenzaInterrotta", {27, '[', '3', T, '~'}, {S, '~', F}},
     {"sequenzaIncompiutaAllaFine", {27, '[', '1', ';'}, {S, F}},
     {"ss3IncompiutaAllaFine", {27, 'O'}, {S, F}},
+    // Alt with a key that is itself a sequence, as PuTTY and rxvt send it.
+    {"altF1", byteDi("\x1b\x1b[11~"), {S, F}},
+    {"altF5SeguitoDaUno", byteDi("\x1b\x1b[15~1"), {S, '1', F}},
+    {"treEscapeSoli", {27, 27, 27, T, 'e'}, {S, S, 'e', F}},
+    {"altEscapePoiUnTasto",
+     byteDi("\x1b\x1b"
+            "e\x1b\x1b\x1b"
+            "e"),
+     {S, 'e', S, S, F}},
+    {"altConLetteraAccentata", byteDi("\x1b\xc3\xa8x"), {S, 'x', F}},
+    {"altConUnByteQualsiasi", byteDi("\x1b\xc3x"), {S, 'x', F}},
+    // SS3 with parameters: modifiers, in vte's older and konsole's spellings.
+    {"shiftF1Vte", byteDi("\x1bO1;2P2"), {S, '2', F}},
+    {"shiftF1Konsole", byteDi("\x1bO2P3"), {S, '3', F}},
+    // The numeric keypad in application mode is its digits, signs and Enter.
+    {"tastierino",
+     byteDi("\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy"),
+     {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', F}},
+    {"tastierinoSegniEInvio",
+     byteDi("\x1bOm\x1bOk\x1bOj\x1bOo\x1bOn\x1bOl\x1bOX\x1bOM"),
+     {'-', '+', '*', '/', '.', ',', '=', 13, F}},
+    {"mouseX10", byteDi("\x1b[M e!e"), {S, 'e', F}},
+    {"mouseX10ConByteAlti",
+     byteDi("\x1b[M\xff\x9b\x1b"
+            "3"),
+     {S, '3', F}},
+    {"mouseSgr", byteDi("\x1b[<0;10;5M\x1b[<0;10;5m1"), {S, S, '1', F}},
+    {"mouseUrxvt", byteDi("\x1b[32;10;5M2"), {S, '2', F}},
+    // ESC with intermediates, and control strings to their end.
+    {"escConIntermedi", byteDi("\x1b(0\x1b#8a"), {S, S, 'a', F}},
+    {"oscFinoABel",
+     byteDi("\x1b]0;titolo\x07"
+            "1"),
+     {S, '1', F}},
+    {"oscFinoAEscBarra",
+     byteDi("\x1b]0;titolo\x1b\\"
+            "1"),
+     {S, '1', F}},
+    {"dcsConUnaNuovaSequenza", byteDi("\x1bPq#0\x1b[A2"), {S, S, '2', F}},
+    {"apcAnnullatoDaCan",
+     byteDi("\x1b_abc\x18"
+            "3"),
+     {S, '3', F}},
+    {"stringaFinoAllaFineDellaRiga", byteDi("\x1b]0;x\ry"), {S, 13, 'y', F}},
+    {"stringaConCaratteriUtf8",
+     byteDi("\x1b]0;\xd0\x9c\x9c"
+            "1"),
+     {S, '1', F}},
+    {"altParentesiSeguitaDaUnaPausa", {27, ']', T, 'e'}, {S, 'e', F}},
+    {"csiInterrottaDaUnControllo", byteDi("\x1b[1\x03"), {S, 3, F}},
+    // C1 controls in their 8-bit form, never inside a UTF-8 character.
+    {"csiAOttoBit",
+     byteDi("\x9b"
+            "3~3\x9b"
+            "A"),
+     {S, '3', S, F}},
+    {"ss3AOttoBit", byteDi("\x8fP1"), {S, '1', F}},
+    {"oscAOttoBit",
+     byteDi("\x9d"
+            "0;t\x9c"
+            "2"),
+     {S, '2', F}},
+    {"altriC1AOttoBit",
+     byteDi("\x85\x84"
+            "e"),
+     {S, S, 'e', F}},
+    {"continuazioneNonEC1", byteDi("\xc4\x9b\xe2\x80\x9c"), {0xc4, 0x9b, 0xe2, 0x80, 0x9c, F}},
+    {"continuazioneFuoriPostoEC1",
+     byteDi("\xc4"
+            "a\x9b"
+            "A"),
+     {0xc4, 'a', S, F}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTasti, testing::ValuesIn(casi),
@@ -94,7 +169,8 @@ class DecodificaTastiRiga : public testing::TestWithParam<Caso> {};
 
 // What a line editor tells apart; every other sequence is one speciale, as for the screens.
 TEST_P(DecodificaTastiRiga, DaiByteAiCodici) {
-    EXPECT_EQ(decodificaTutto(GetParam().byte, tasti::decodificaTastoRiga), GetParam().codici);
+    EXPECT_EQ(decodificaTutto(GetParam().byte, &tasti::Decodificatore::tastoRiga),
+              GetParam().codici);
 }
 
 constexpr int Si = tasti::sinistra;
@@ -124,6 +200,15 @@ const Caso casiRiga[] = {
     {"escapeDaSolo", {27, T, 'a'}, {Es, 'a', F}},
     {"escapeAllaFine", {27}, {Es, F}},
     {"sequenzaInterrotta", {27, '[', '1', T, 'D'}, {S, 'D', F}},
+    {"altSinistra", byteDi("\x1b\x1b[Da"), {S, 'a', F}},
+    {"frecceKonsole", byteDi("\x1bO5C\x1bO2D"), {De, Si, F}},
+    {"frecceAOttoBit",
+     byteDi("\x9b"
+            "D\x9b"
+            "1;5C\x9b"
+            "3~"),
+     {Si, De, Ca, F}},
+    {"escapeDopoUnaPausaResta", {27, T, 27, '[', 'D'}, {Es, Si, F}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTastiRiga, testing::ValuesIn(casiRiga),

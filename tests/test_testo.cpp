@@ -9,49 +9,6 @@
 
 namespace {
 
-struct CasoPulizia {
-    const char* nome;
-    std::string riga;
-    std::string pulita;
-    friend void PrintTo(const CasoPulizia& caso, std::ostream* os) { *os << caso.nome; }
-};
-
-class SenzaControlli : public testing::TestWithParam<CasoPulizia> {};
-
-TEST_P(SenzaControlli, SoloTestoStampabile) {
-    EXPECT_EQ(testo::senzaControlli(GetParam().riga), GetParam().pulita);
-}
-
-const CasoPulizia casiPulizia[] = {
-    {"testoComune", "Anna Rossi\n", "Anna Rossi\n"},
-    {"spaziTraParoleRestano", "a\tb\vc\fd\re\n", "a\tb\vc\fd\re\n"},
-    {"controlliC0EDel", std::string("a\x01\x07\b\x1f\x7f") + '\0' + "b", "ab"},
-    {"setDiCaratteriECursore", "Anna\x1b(0\x1b[?25l\a\n", "Anna\n"},
-    {"csiConParametri", "x\x1b[1;31mRosso\x1b[0m\n", "xRosso\n"},
-    {"escEUnByte",
-     "a\x1b"
-     "7b\x1b"
-     "cd",
-     "abd"},
-    {"ss3", "a\x1bOPb", "ab"},
-    {"stringaDiControllo", "a\x1b]0;titolo\ab\x1bPdati\x1b\\c", "abc"},
-    {"stringaSenzaFine", "a\x1b]0;titolo\n", "a"},
-    {"csiTroncata", "a\x1b[12\n", "a\n"},
-    {"escAllaFine", "a\x1b", "a"},
-    {"escPrimaDiUnControllo", "a\x1b\nb", "a\nb"},
-    {"c1InUtf8",
-     "a\xc2\x80\xc2\x9b"
-     "b\xc2\xa0",
-     "ab\xc2\xa0"},
-    {"utf8Resta", "Nicol\xc3\xb2 \xe4\xb8\x96", "Nicol\xc3\xb2 \xe4\xb8\x96"},
-    {"byteNonUtf8Restano", "\xff\xfe\x80\x9b\xc2", "\xff\xfe\x80\x9b\xc2"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Tabella, SenzaControlli, testing::ValuesIn(casiPulizia),
-                         [](const testing::TestParamInfo<CasoPulizia>& info) {
-                             return info.param.nome;
-                         });
-
 struct CasoCarattere {
     const char* nome;
     std::string testo;

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <string>
 
-// Text as a terminal shows it: UTF-8 characters and the columns they take, and the bytes that
-// must never reach a name because a later screen would send them to the terminal.
+// Text as a terminal shows it: UTF-8 characters and the columns they take.
 namespace testo {
+
+// How many bytes a UTF-8 character that starts with `primo` announces: 2 to 4, or 0 for a byte
+// that starts no longer character.
+std::size_t byteAnnunciati(unsigned char primo);
 
 // How many bytes the character that starts at byte `i` takes: 2 to 4 for a well-formed UTF-8
 // sequence, 1 for anything else, which a terminal shows as one character of its own.
@@ -24,9 +27,8 @@ std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n)
 // Whether the character of `n` bytes at `i` is one of the C1 controls U+0080 to U+009F.
 bool controlloC1(const std::string& s, std::size_t i, std::size_t n);
 
-// The line with every control removed: C0 controls but the white space that separates words,
-// DEL, escape sequences (ESC with what follows it as one sequence, control strings included)
-// and the C1 controls written in UTF-8. Every other byte stays as it was.
-std::string senzaControlli(const std::string& riga);
+// Whether the byte at `i` is a C1 control in its 8-bit form, 0x80 to 0x9F: a byte in that range
+// that no lead byte before it announces as the rest of its UTF-8 character.
+bool c1Solitario(const std::string& s, std::size_t i);
 
 } // namespace testo

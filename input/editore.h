@@ -20,16 +20,14 @@ public:
     EditoreRiga(std::size_t colonna, std::size_t larghezza,
                 const std::vector<std::string>& storico);
 
-    // One key. Enter ends the line (the newline is written); end of input, or Ctrl-D on an empty
-    // line, ends it without one.
+    // One key. No word of the line grows past nomi::lunghezzaMassimaParola bytes: what would make
+    // it longer is not taken. Enter ends the line (the newline is written); end of input, or Ctrl-D
+    // on an empty line, ends it without one.
     Stato applica(int tasto);
 
     // After a stop, the shell has left the cursor at the start of a line of its own: the line is
     // drawn again there.
     void riprendiAInizioRiga();
-
-    // A line never grows longer than this; what would make it longer is not taken.
-    static constexpr std::size_t lunghezzaMassima = std::size_t{1} << 20;
 
     const std::string& testo() const { return riga; }
     // The cursor as a byte offset into testo(), always at the start of a character.
@@ -46,6 +44,7 @@ private:
     void carattere(int byte);
     void completaInAttesa();
     void inserisci(const std::string& caratteri);
+    bool parolaTroppoLunga(std::size_t aggiunti);
     void cancellaTra(std::size_t da, std::size_t a);
     void sostituisci(const std::string& nuova);
     void storia(bool indietro);
@@ -71,4 +70,9 @@ private:
     std::size_t voceStorico;
     std::string bozza; // the line being typed before Up took an older one
     std::string uscita;
+    // The word under the cursor: its bytes before and after the cursor, while only typing at the
+    // cursor has changed the line, so that a long line's word is not measured at every key.
+    bool parolaMisurata = false;
+    std::size_t parolaPrima = 0;
+    std::size_t parolaDopo = 0;
 };

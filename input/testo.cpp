@@ -4,10 +4,6 @@ namespace testo {
 
 namespace {
 
-constexpr unsigned char escape = 0x1B;
-constexpr unsigned char del = 0x7F;
-constexpr unsigned char campanello = 0x07;
-
 unsigned char byteA(const std::string& s, std::size_t i) {
     return static_cast<unsigned char>(s.at(i));
 }
@@ -16,8 +12,9 @@ bool continuazione(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// The bytes a lead byte announces, 0 for a byte that leads nothing.
-std::size_t annunciati(unsigned char byte) {
+} // namespace
+
+std::size_t byteAnnunciati(unsigned char byte) {
     if (byte >= 0xC2 && byte <= 0xDF) {
         return 2;
     }
@@ -29,6 +26,8 @@ std::size_t annunciati(unsigned char byte) {
     }
     return 0;
 }
+
+namespace {
 
 char32_t puntoDiCodice(const std::string& s, std::size_t i, std::size_t n) {
     if (n == 1) {
@@ -68,51 +67,10 @@ const Intervallo combinanti[] = {
     {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
 };
 
-// Where the escape sequence that starts at the ESC at `i` ends.
-std::size_t fineSequenza(const std::string& s, std::size_t i) {
-    std::size_t j = i + 1;
-    if (j >= s.size()) {
-        return j;
-    }
-    const unsigned char primo = byteA(s, j);
-    if (primo == '[') { // CSI: parameters and intermediates, then a final byte
-        ++j;
-        while (j < s.size() && byteA(s, j) >= 0x20 && byteA(s, j) <= 0x3F) {
-            ++j;
-        }
-        return j < s.size() && byteA(s, j) >= 0x40 && byteA(s, j) <= 0x7E ? j + 1 : j;
-    }
-    if (primo == ']' || primo == 'P' || primo == 'X' || primo == '^' || primo == '_') {
-        // A control string, up to BEL or ESC backslash.
-        for (++j; j < s.size(); ++j) {
-            if (byteA(s, j) == campanello) {
-                return j + 1;
-            }
-            if (byteA(s, j) == escape && j + 1 < s.size() && s.at(j + 1) == '\\') {
-                return j + 2;
-            }
-        }
-        return j;
-    }
-    if (primo == 'O') { // SS3: one more byte names the key
-        return j + 1 < s.size() && byteA(s, j + 1) >= 0x20 && byteA(s, j + 1) <= 0x7E ? j + 2
-                                                                                      : j + 1;
-    }
-    while (j < s.size() && byteA(s, j) >= 0x20 && byteA(s, j) <= 0x2F) {
-        ++j; // intermediates, as in ESC ( 0
-    }
-    return j < s.size() && byteA(s, j) >= 0x30 && byteA(s, j) <= 0x7E ? j + 1 : j;
-}
-
-bool spazioTraParole(unsigned char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
-           byte == '\r';
-}
-
 } // namespace
 
 std::size_t lunghezzaCarattere(const std::string& s, std::size_t i) {
-    const std::size_t n = annunciati(byteA(s, i));
+    const std::size_t n = byteAnnunciati(byteA(s, i));
     if (n == 0 || i + n > s.size()) {
         return 1;
     }
@@ -168,23 +126,18 @@ bool controlloC1(const std::string& s, std::size_t i, std::size_t n) {
     return n == 2 && byteA(s, i) == 0xC2 && byteA(s, i + 1) <= 0x9F;
 }
 
-std::string senzaControlli(const std::string& riga) {
-    std::string pulita;
-    pulita.reserve(riga.size());
-    for (std::size_t i = 0; i < riga.size();) {
-        const unsigned char byte = byteA(riga, i);
-        if (byte == escape) {
-            i = fineSequenza(riga, i);
-            continue;
-        }
-        const std::size_t n = lunghezzaCarattere(riga, i);
-        const bool controllo = (byte < 0x20 && !spazioTraParole(byte)) || byte == del;
-        if (!controllo && !controlloC1(riga, i, n)) {
-            pulita.append(riga, i, n);
-        }
-        i += n;
+bool c1Solitario(const std::string& s, std::size_t i) {
+    const unsigned char byte = byteA(s, i);
+    if (byte < 0x80 || byte > 0x9F) {
+        return false;
     }
-    return pulita;
+    for (std::size_t indietro = 1; indietro <= 3 && indietro <= i; ++indietro) {
+        const unsigned char prima = byteA(s, i - indietro);
+        if (!continuazione(prima)) {
+            return byteAnnunciati(prima) <= indietro;
+        }
+    }
+    return true;
 }
 
 } // namespace testo

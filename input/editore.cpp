@@ -1,5 +1,6 @@
 #include "editore.h"
 
+#include "nomi.h"
 #include "tasti.h"
 #include "testo.h"
 
@@ -13,16 +14,6 @@ constexpr int ctrlE = 5;
 constexpr int ctrlU = 21;
 constexpr int ctrlW = 23;
 constexpr int tab = 9;
-
-std::size_t attesiPer(unsigned char primo) {
-    if (primo >= 0xC2 && primo <= 0xDF) {
-        return 2;
-    }
-    if (primo >= 0xE0 && primo <= 0xEF) {
-        return 3;
-    }
-    return primo >= 0xF0 && primo <= 0xF4 ? 4 : 0;
-}
 
 std::string sequenza(std::size_t quante, char finale) {
     return "\x1b[" + std::to_string(quante) + finale;
@@ -50,6 +41,9 @@ EditoreRiga::Stato EditoreRiga::applica(int tasto) {
         return Stato::inCorso;
     }
     completaInAttesa();
+    if (tasto < 0x20 || tasto >= 0x7F) {
+        parolaMisurata = false; // the key may move the cursor or change the line
+    }
     switch (tasto) {
     case tasti::fine:
         return Stato::fineInput;
@@ -120,7 +114,7 @@ void EditoreRiga::carattere(int byte) {
     const auto b = static_cast<unsigned char>(byte);
     if ((b & 0xC0) == 0x80 && !inAttesa.empty()) {
         inAttesa += static_cast<char>(b);
-        if (inAttesa.size() == attesiPer(static_cast<unsigned char>(inAttesa.at(0)))) {
+        if (inAttesa.size() == testo::byteAnnunciati(static_cast<unsigned char>(inAttesa.at(0)))) {
             const std::string intero = inAttesa;
             inAttesa.clear();
             if (!testo::controlloC1(intero, 0, intero.size())) {
@@ -130,7 +124,7 @@ void EditoreRiga::carattere(int byte) {
         return;
     }
     completaInAttesa();
-    if (attesiPer(b) > 1) {
+    if (testo::byteAnnunciati(b) > 1) {
         inAttesa = std::string(1, static_cast<char>(b));
     } else {
         inserisci(std::string(1, static_cast<char>(b)));
@@ -153,21 +147,46 @@ void EditoreRiga::riprendiAInizioRiga() {
     portaCursore();
 }
 
+// Whether `aggiunti` more bytes at the cursor would make its word too long. Only a line longer
+// than a word may be holds such a word, and only typing at the cursor keeps its measure.
+bool EditoreRiga::parolaTroppoLunga(std::size_t aggiunti) {
+    if (riga.size() + aggiunti <= nomi::lunghezzaMassimaParola) {
+        return false;
+    }
+    if (!parolaMisurata) {
+        const std::size_t spazioPrima =
+            posizione == 0 ? std::string::npos : riga.rfind(' ', posizione - 1);
+        const std::size_t spazioDopo = riga.find(' ', posizione);
+        parolaPrima = spazioPrima == std::string::npos ? posizione : posizione - spazioPrima - 1;
+        parolaDopo = (spazioDopo == std::string::npos ? riga.size() : spazioDopo) - posizione;
+        parolaMisurata = true;
+    }
+    return parolaPrima + parolaDopo + aggiunti > nomi::lunghezzaMassimaParola;
+}
+
 void EditoreRiga::inserisci(const std::string& caratteri) {
-    if (riga.size() + caratteri.size() > lunghezzaMassima) {
+    const bool spazio = caratteri == " ";
+    if (!spazio && parolaTroppoLunga(caratteri.size())) {
         return;
     }
     const std::size_t dove = posizione;
     riga.insert(dove, caratteri);
-    if (c1Attorno(dove) || c1Attorno(dove + caratteri.size() - 1)) {
+    if (c1Attorno(dove) || c1Attorno(dove + caratteri.size() - 1) ||
+        c1Attorno(dove + caratteri.size())) {
         riga.erase(dove, caratteri.size()); // stray bytes that would join into a C1 control
         return;
     }
     posizione += caratteri.size();
+    if (spazio) {
+        parolaMisurata = false;
+    } else {
+        parolaPrima += caratteri.size();
+    }
     // Stray bytes may join their new neighbours into one character: the cursor goes after it.
     const std::size_t inizio = testo::inizioDelCarattere(riga, posizione);
     if (inizio != posizione) {
         posizione = inizio + testo::lunghezzaCarattere(riga, inizio);
+        parolaMisurata = false;
     }
     const bool allaFine = dove + caratteri.size() == riga.size();
     if (allaFine && testo::inizioDelCarattere(riga, dove) == dove) {
@@ -227,7 +246,8 @@ bool EditoreRiga::c1Attorno(std::size_t indice) const {
         return false;
     }
     const std::size_t inizio = testo::inizioDelCarattere(riga, indice);
-    return testo::controlloC1(riga, inizio, testo::lunghezzaCarattere(riga, inizio));
+    return testo::controlloC1(riga, inizio, testo::lunghezzaCarattere(riga, inizio)) ||
+           testo::c1Solitario(riga, indice);
 }
 
 // Ctrl-W: the blanks before the cursor, then the word before them.

@@ -1,0 +1,361 @@
+#include "tasti.h"
+
+#include "testo.h"
+
+#include <utility>
+
+namespace tasti {
+
+namespace {
+
+constexpr int escape = 0x1B;
+constexpr int backspace = 0x08;
+constexpr int del = 0x7F;
+constexpr int campanello = 0x07;
+constexpr int annulla = 0x18;   // CAN: ends a sequence under way
+constexpr int sostituto = 0x1A; // SUB: likewise
+// The 8-bit introducers and terminator of C1.
+constexpr int c1Csi = 0x9B;
+constexpr int c1Ss3 = 0x8F;
+constexpr int c1Dcs = 0x90;
+constexpr int c1Sos = 0x98;
+constexpr int c1St = 0x9C;
+constexpr int c1Osc = 0x9D;
+constexpr int c1Pm = 0x9E;
+constexpr int c1Apc = 0x9F;
+
+bool tra(int byte, int da, int a) {
+    return byte >= da && byte <= a;
+}
+
+bool continuazione(int byte) {
+    return tra(byte, 0x80, 0xBF);
+}
+
+bool parametroOIntermedio(int byte) {
+    return tra(byte, 0x20, 0x3F);
+}
+
+bool finale(int byte) {
+    return tra(byte, 0x40, 0x7E);
+}
+
+// What the numeric keypad sends in application mode, ESC O j to ESC O y, as the keys it bears.
+int tastoDelTastierino(int finale) {
+    static const char tasti[] = "*+,-./0123456789";
+    return tra(finale, 'j', 'y') ? tasti[finale - 'j'] : speciale;
+}
+
+// The key an SS3 sequence (ESC O x) names. With parameters (ESC O 5 C, ESC O 1 ; 2 P) they are
+// modifiers: an arrow stays an arrow, and the keypad is only the keypad without them.
+int tastoSs3(int finale, bool conParametri) {
+    switch (finale) {
+    case 'A':
+        return su;
+    case 'B':
+        return giu;
+    case 'C':
+        return destra;
+    case 'D':
+        return sinistra;
+    case 'H':
+        return inizioRiga;
+    case 'F':
+        return fineRiga;
+    case 'M':
+        return conParametri ? speciale : invio;
+    case 'X':
+        return conParametri ? speciale : '=';
+    default:
+        return conParametri ? speciale : tastoDelTastierino(finale);
+    }
+}
+
+// The key a CSI sequence names from its first parameter and its final byte. Modifiers come as
+// further parameters (ESC [ 1 ; 5 D) and do not change which key it is.
+int tastoCsi(int parametro, int finale) {
+    if (finale == '~') {
+        switch (parametro) {
+        case 1:
+        case 7:
+            return inizioRiga;
+        case 4:
+        case 8:
+            return fineRiga;
+        case 3:
+            return cancellaAvanti;
+        default:
+            return speciale;
+        }
+    }
+    if (parametro > 1 || finale == 'M' || finale == 'X') {
+        return speciale;
+    }
+    return tastoSs3(finale, true);
+}
+
+} // namespace
+
+SorgenteByte sorgenteDi(const std::string& byte) {
+    std::size_t posizione = 0;
+    return [byte, posizione](Attesa) mutable {
+        return posizione < byte.size() ? static_cast<unsigned char>(byte.at(posizione++))
+                                       : fineByte;
+    };
+}
+
+Decodificatore::Decodificatore(SorgenteByte sorgenteByte) : sorgente(std::move(sorgenteByte)) {}
+
+int Decodificatore::byte(Attesa attesa) {
+    if (!restituiti.empty()) {
+        const int primo = static_cast<unsigned char>(restituiti.back());
+        restituiti.pop_back();
+        return primo;
+    }
+    return sorgente(attesa);
+}
+
+void Decodificatore::restituisci(int byteLetto) {
+    if (byteLetto >= 0) {
+        restituiti.push_back(static_cast<char>(byteLetto));
+    }
+}
+
+int Decodificatore::tasto() {
+    const int codice = tastoRiga();
+    return codice > 255 ? speciale : codice;
+}
+
+int Decodificatore::tastoRiga() {
+    const int primo = byte(Attesa::tasto);
+    if (primo < 0) {
+        return fine;
+    }
+    if (continuazioni > 0 && continuazione(primo)) {
+        --continuazioni;
+        return primo;
+    }
+    continuazioni = 0;
+    switch (primo) {
+    case '\r':
+        return dopoInvio();
+    case '\n':
+        return invio;
+    case del:
+    case backspace:
+        return cancella;
+    case escape:
+        return dopoEsc(true);
+    default:
+        break;
+    }
+    if (tra(primo, 0x80, 0x9F)) {
+        return controlloC1(primo);
+    }
+    const std::size_t annunciati = testo::byteAnnunciati(static_cast<unsigned char>(primo));
+    continuazioni = annunciati > 1 ? static_cast<int>(annunciati) - 1 : 0;
+    return primo;
+}
+
+// CR LF is one line end, as CR and LF are each: an LF already there after a CR goes with it.
+int Decodificatore::dopoInvio() {
+    const int seguente = byte(Attesa::pronto);
+    if (seguente != '\n') {
+        restituisci(seguente);
+    }
+    return invio;
+}
+
+// After ESC: a sequence, Alt with a key, or a lone Escape when nothing follows in time.
+int Decodificatore::dopoEsc(bool ancheAlt) {
+    const int seguente = byte(Attesa::sequenza);
+    if (seguente < 0) {
+        return esc;
+    }
+    switch (seguente) {
+    case '[':
+        return csi(true);
+    case 'O':
+        return ss3();
+    case ']':
+    case 'P':
+    case 'X':
+    case '^':
+    case '_':
+        return stringaDiControllo();
+    case escape:
+        if (ancheAlt) {
+            return altConSequenza();
+        }
+        restituisci(seguente);
+        return speciale;
+    default:
+        break;
+    }
+    if (seguente < 0x20) {
+        restituisci(seguente); // a control after ESC is a key of its own, a line end above all
+        return speciale;
+    }
+    if (tra(seguente, 0x20, 0x2F)) {
+        return intermedi(seguente);
+    }
+    saltaContinuazioni(seguente); // Alt with a character beyond ASCII: the whole character
+    return speciale;
+}
+
+// ESC ESC: Alt with a key that is a sequence itself (Alt+F1, Alt+Left in PuTTY and rxvt), or
+// else Alt+Escape, the byte after it a key of its own.
+int Decodificatore::altConSequenza() {
+    const int seguente = byte(Attesa::sequenza);
+    restituisci(seguente);
+    if (seguente == '[' || seguente == 'O') {
+        dopoEsc(false);
+    }
+    return speciale;
+}
+
+int Decodificatore::csi(bool dallaConsoleLinux) {
+    int corrente = byte(Attesa::sequenza);
+    if (corrente < 0) {
+        return speciale; // Alt+[
+    }
+    if (dallaConsoleLinux && corrente == '[') {
+        // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
+        byte(Attesa::sequenza);
+        return speciale;
+    }
+    int parametro = 0;
+    bool primo = true;
+    bool qualcosa = false;
+    while (parametroOIntermedio(corrente)) {
+        qualcosa = true;
+        if (corrente == ';') {
+            primo = false;
+        } else if (primo && tra(corrente, '0', '9') && parametro < 1000) {
+            parametro = parametro * 10 + (corrente - '0');
+        } else if (primo) {
+            parametro = 1000; // private or odd parameters name no editing key
+        }
+        corrente = byte(Attesa::sequenza);
+    }
+    if (!finale(corrente)) {
+        restituisci(corrente); // cut short: what cut it is a key of its own
+        return speciale;
+    }
+    if (corrente == 'M' && !qualcosa) {
+        // An X10 mouse report: button, column and row follow as three bytes of any value.
+        for (int coordinata = 0; coordinata < 3; ++coordinata) {
+            byte(Attesa::sequenza);
+        }
+        return speciale;
+    }
+    return tastoCsi(parametro, corrente);
+}
+
+int Decodificatore::ss3() {
+    int corrente = byte(Attesa::sequenza);
+    if (corrente < 0) {
+        return speciale; // Alt+O
+    }
+    bool conParametri = false;
+    while (tra(corrente, 0x30, 0x3F)) {
+        conParametri = true;
+        corrente = byte(Attesa::sequenza);
+    }
+    if (!finale(corrente)) {
+        restituisci(corrente);
+        return speciale;
+    }
+    return tastoSs3(corrente, conParametri);
+}
+
+// A control string runs to BEL or ST (ESC \ or 0x9C) and is cut short by CAN, SUB, another
+// ESC, or a pause at a terminal (Alt+] typed, not a string). A line end ends it as well, and
+// is left as a key: one stray introducer in a script must not swallow the rest of it.
+int Decodificatore::stringaDiControllo() {
+    int dovute = 0; // continuation bytes of a UTF-8 character in the string, never its ST
+    for (;;) {
+        const int corrente = byte(Attesa::sequenza);
+        if (corrente < 0 || corrente == campanello || corrente == annulla ||
+            corrente == sostituto) {
+            return speciale;
+        }
+        if (dovute > 0 && continuazione(corrente)) {
+            --dovute;
+            continue;
+        }
+        dovute = 0;
+        if (corrente == c1St) {
+            return speciale;
+        }
+        if (corrente == '\r' || corrente == '\n') {
+            restituisci(corrente);
+            return speciale;
+        }
+        if (corrente == escape) {
+            const int seguente = byte(Attesa::sequenza);
+            if (seguente != '\\') {
+                restituisci(seguente);
+                restituisci(escape);
+            }
+            return speciale;
+        }
+        const std::size_t annunciati = testo::byteAnnunciati(static_cast<unsigned char>(corrente));
+        dovute = annunciati > 1 ? static_cast<int>(annunciati) - 1 : 0;
+    }
+}
+
+// ESC, intermediates (0x20 to 0x2F), then a final byte, as in ESC ( 0.
+int Decodificatore::intermedi(int corrente) {
+    while (tra(corrente, 0x20, 0x2F)) {
+        corrente = byte(Attesa::sequenza);
+    }
+    if (!tra(corrente, 0x30, 0x7E)) {
+        restituisci(corrente);
+    }
+    return speciale;
+}
+
+// A C1 control in its 8-bit form, which never stands inside a UTF-8 character.
+int Decodificatore::controlloC1(int primo) {
+    switch (primo) {
+    case c1Csi:
+        return csi(false);
+    case c1Ss3:
+        return ss3();
+    case c1Dcs:
+    case c1Sos:
+    case c1Osc:
+    case c1Pm:
+    case c1Apc:
+        return stringaDiControllo();
+    default:
+        return speciale;
+    }
+}
+
+// The continuation bytes of the UTF-8 character that `primo` begins, when it begins one.
+void Decodificatore::saltaContinuazioni(int primo) {
+    std::size_t dovute = testo::byteAnnunciati(static_cast<unsigned char>(primo));
+    for (; dovute > 1; --dovute) {
+        const int seguente = byte(Attesa::sequenza);
+        if (!continuazione(seguente)) {
+            restituisci(seguente);
+            return;
+        }
+    }
+}
+
+int decodificaTastoConsole(const std::function<int()>& leggiCodice) {
+    const int codice = leggiCodice();
+    if (codice < 0) {
+        return fine;
+    }
+    if (codice == 0 || codice == 224) {
+        leggiCodice(); // which special key it was does not matter to any screen
+        return speciale;
+    }
+    return codice & 0xFF;
+}
+
+} // namespace tasti

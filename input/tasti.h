@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Turns the bytes a terminal, a pipe or a file sends into key codes, one code per key, on every
+// platform.
+namespace tasti {
+
+constexpr int invio = 13;
+constexpr int cancella = 8;
+// A special key (arrow, F-key, Delete, Alt+key, lone Escape), a mouse report, a terminal's
+// answer: a code no screen acts on, whose low 8 bits are 0.
+constexpr int speciale = 256;
+// End of input.
+constexpr int fine = -1;
+
+// The special keys a line editor tells apart. Like speciale, their low 8 bits are 0, so a screen
+// that reads single keys can never take one for a key of its own.
+constexpr int esc = 2 * 256;
+constexpr int sinistra = 3 * 256;
+constexpr int destra = 4 * 256;
+constexpr int su = 5 * 256;
+constexpr int giu = 6 * 256;
+constexpr int inizioRiga = 7 * 256;
+constexpr int fineRiga = 8 * 256;
+constexpr int cancellaAvanti = 9 * 256;
+
+// How long a byte source waits for the byte asked of it.
+enum class Attesa {
+    tasto,    // until the next byte comes
+    sequenza, // the rest of an escape sequence: at a terminal only as long as a key's bytes
+              // take to arrive; through a pipe what follows belongs to it, so until it comes
+    pronto,   // only a byte that is there already
+};
+
+// What a byte source answers besides a byte 0 to 255.
+constexpr int nessunByte = -2; // nothing within the wait asked for
+constexpr int fineByte = -1;   // end of input; a source keeps answering it from then on
+
+using SorgenteByte = std::function<int(Attesa attesa)>;
+
+// The bytes of a string as a pipe delivers them: nothing to wait for, then the end.
+SorgenteByte sorgenteDi(const std::string& byte);
+
+// The decoder of one input stream. It follows ECMA-48 to each sequence's end, whatever the
+// introducer: CSI (ESC [ or the 8-bit 0x9B) with parameters and intermediates, SS3 (ESC O or
+// 0x8F) with parameters, control strings (OSC, DCS, APC, PM, SOS) to their terminator, ESC with
+// intermediates, and ESC before a key or a whole sequence for Alt. It keeps what it read ahead
+// and where a UTF-8 character stands, so one decoder serves a stream from its start to its end.
+class Decodificatore {
+public:
+    explicit Decodificatore(SorgenteByte sorgente);
+
+    // One key for a screen: a byte 0 to 255 as it is, except that CR, LF and CR LF give one
+    // invio, DEL and BS give cancella, and the numeric keypad gives its digit, sign or invio;
+    // every sequence is consumed whole and gives speciale; fine at end of input.
+    int tasto();
+
+    // The same, but the keys that edit a line keep codes of their own: a lone Escape gives esc;
+    // arrows, Home, End and Delete, in every spelling terminals use and with or without
+    // modifiers, give sinistra to cancellaAvanti; every other sequence, Alt+key included, gives
+    // speciale.
+    int tastoRiga();
+
+private:
+    int byte(Attesa attesa);
+    void restituisci(int byte);
+    int dopoInvio();
+    int dopoEsc(bool ancheAlt);
+    int altConSequenza();
+    int csi(bool dallaConsoleLinux);
+    int ss3();
+    int stringaDiControllo();
+    int intermedi(int byte);
+    int controlloC1(int byte);
+    void saltaContinuazioni(int primo);
+
+    SorgenteByte sorgente;
+    std::string restituiti; // read ahead and given back, the next one last
+    int continuazioni = 0;  // the bytes still due to the UTF-8 character under way
+};
+
+// The same for the Windows console's key codes, which leggiCodice yields one at a time: a
+// special key comes as 0 or 224 followed by a second code, and both give one speciale; a
+// negative code is the end of input.
+int decodificaTastoConsole(const std::function<int()>& leggiCodice);
+
+} // namespace tasti
