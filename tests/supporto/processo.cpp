@@ -31,10 +31,18 @@ using Orologio = std::chrono::steady_clock;
     _exit(127);
 }
 
-// A child starts as from a shell: SIGPIPE at its default (this process ignores it), and no core
-// files from the signals the tests send.
+// A child starts as from a shell: every signal at its default action and none blocked, whatever
+// this process inherited (a background job of a script ignores SIGINT and SIGQUIT, nohup SIGHUP)
+// or set itself (it ignores SIGPIPE), and no core files from the signals the tests send.
 void preparaFiglio(std::size_t limiteMemoria) {
-    signal(SIGPIPE, SIG_DFL);
+    for (int segnale = 1; segnale < NSIG; ++segnale) {
+        if (segnale != SIGKILL && segnale != SIGSTOP) {
+            signal(segnale, SIG_DFL);
+        }
+    }
+    sigset_t nessunoBloccato;
+    sigemptyset(&nessunoBloccato);
+    sigprocmask(SIG_SETMASK, &nessunoBloccato, nullptr);
     const rlimit nessuno{0, 0};
     setrlimit(RLIMIT_CORE, &nessuno);
     if (limiteMemoria > 0) {
