@@ -171,8 +171,7 @@ void EditoreRiga::inserisci(const std::string& caratteri) {
     }
     const std::size_t dove = posizione;
     riga.insert(dove, caratteri);
-    if (c1Attorno(dove) || c1Attorno(dove + caratteri.size() - 1) ||
-        c1Attorno(dove + caratteri.size())) {
+    if (c1Tra(dove, dove + caratteri.size() + 3)) {
         riga.erase(dove, caratteri.size()); // stray bytes that would join into a C1 control
         return;
     }
@@ -208,7 +207,7 @@ void EditoreRiga::cancellaTra(std::size_t da, std::size_t a) {
     }
     const std::string tolti = riga.substr(da, a - da);
     riga.erase(da, a - da);
-    if (c1Attorno(da)) {
+    if (c1Tra(da, da + 3)) {
         riga.insert(da, tolti); // the bytes on either side would join into a C1 control
         return;
     }
@@ -239,6 +238,17 @@ void EditoreRiga::storia(bool indietro) {
     }
     voceStorico = indietro ? voceStorico - 1 : voceStorico + 1;
     sostituisci(voceStorico == storico.size() ? bozza : storico.at(voceStorico));
+}
+
+// An edit changes what the bytes from its place on are, up to the three after it that a lead
+// byte can reach: whether any of them is now part of a C1 control.
+bool EditoreRiga::c1Tra(std::size_t da, std::size_t a) const {
+    for (std::size_t indice = da; indice < a && indice < riga.size(); ++indice) {
+        if (c1Attorno(indice)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool EditoreRiga::c1Attorno(std::size_t indice) const {

@@ -49,6 +49,7 @@ private:
     void sostituisci(const std::string& nuova);
     void storia(bool indietro);
     std::size_t inizioParola() const;
+    bool c1Tra(std::size_t da, std::size_t a) const;
     bool c1Attorno(std::size_t indice) const;
 
     Punto avanza(Punto punto, std::size_t colonne) const;

@@ -202,6 +202,16 @@ const Caso casi[] = {
      2,
      "a\xe4\x9b"
      "b\x1b[1D\x1b[1D"},
+    // Here the byte inserted completes a character of three bytes, and so the last byte, which
+    // the lead byte announced before, stands alone.
+    {"inserimentoCheLascerebbeUnC1SolitarioPiuAvanti",
+     15,
+     80,
+     {},
+     std::vector<int>{0xe0, 0x96, 0x96, L, L, 0xa4},
+     "\xe0\x96\x96",
+     1,
+     "\xe0\x96\x96\x1b[1D\x1b[1D"},
     {"inserimentoCheLascerebbeUnC1Solitario",
      15,
      80,
