@@ -465,6 +465,23 @@ TEST(OgniTasto, AlTerminaleNienteEcoAlNumero) {
     EXPECT_EQ(pty.dalSegno(), comeTerminale("3\n\n\tGiocatore n.1\n\tNome : "));
 }
 
+// The numeric keypad in application mode gives its digits, its minus and its Enter.
+TEST(OgniTasto, IlTastierinoScriveINumeri) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.segna();
+    pty.digita("\x1bOm\x1bOq\x1bOM");
+    ASSERT_TRUE(pty.attendi("almeno un giocatore!!"));
+    const std::string avviso = comeTerminale("-1\n\n\t\aalmeno un giocatore!!");
+    EXPECT_EQ(pty.dalSegno().substr(0, avviso.size()), avviso);
+    pty.segna();
+    pty.digita("\x1bOr\x1bOM");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    EXPECT_EQ(pty.dalSegno().substr(0, 1), "2");
+}
+
 // Names are printed raw on later screens, so no control byte or escape sequence may stay in
 // one, in its 8-bit form neither; every other byte stays as typed.
 TEST(Nomi, LunghiEStraniRestanoComeScrittiSenzaControlli) {
@@ -499,6 +516,39 @@ TEST(Nomi, LunghiEStraniRestanoComeScrittiSenzaControlli) {
     for (std::size_t i = 0; i < std::size(nomi); ++i) {
         EXPECT_EQ(giocatori->at(i).nome, nomi[i].nome) << i;
     }
+}
+
+// The names of the first listing of a scripted session.
+std::vector<std::string> nomiDellaSessione(const std::string& ingresso) {
+    const Esito esito = eseguiSessione(ingresso);
+    const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
+    EXPECT_TRUE(giocatori.has_value());
+    std::vector<std::string> nomi;
+    for (const auto& giocatore : giocatori.value_or(std::vector<schermo::GiocatoreLetto>{})) {
+        nomi.push_back(giocatore.nome);
+    }
+    return nomi;
+}
+
+// The 1 MiB of a name is a word's, not a line's: a longer word keeps its first MiB, and the word
+// after it on the same line is kept whole.
+TEST(Nomi, OgniParolaTieneIlSuoPrimoMiB) {
+    const std::size_t mib = std::size_t{1} << 20;
+    const std::string seconda(600000, 'B');
+    EXPECT_EQ(
+        nomiDellaSessione("12\r" + std::string(mib + 10, 'A') + " " + seconda + "\n1\r1\rvke"),
+        (std::vector<std::string>{std::string(mib, 'A'), seconda}));
+}
+
+// Controls are taken out before the cut, so a name holds up to 1 MiB of what is kept.
+TEST(Nomi, IControlliSiTolgonoPrimaDelTaglio) {
+    std::string nome;
+    for (int i = 0; i < 614400; ++i) {
+        nome += "\x01"
+                "A";
+    }
+    EXPECT_EQ(nomiDellaSessione("11\r" + nome + "\n1\rvke"),
+              std::vector<std::string>{std::string(614400, 'A')});
 }
 
 TEST(Nomi, UnaRigaDiMoltiNomi) {

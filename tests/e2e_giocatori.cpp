@@ -102,6 +102,26 @@ TEST(Aggiunta, LaParolaRimastaVaAlComandoSeguente) {
     EXPECT_EQ(nomiDi(elencoDi(p.at(5))), (std::vector<std::string>{"Anna"}));
 }
 
+// CR, LF and CR LF each end one line, for a name as for a number.
+class FineRigaDaPipe : public testing::TestWithParam<const char*> {};
+
+TEST_P(FineRigaDaPipe, ChiudeUnNomeComeUnNumero) {
+    const std::string fine = GetParam();
+    const Esito esito = eseguiSessione("12" + fine + "Anna" + fine + "1" + fine + "Bruno" + fine +
+                                       "1" + fine + "vke");
+    const std::vector<std::string> p = pagine(esito.output);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(nomiDi(elencoDi(p.at(3))), (std::vector<std::string>{"Anna", "Bruno"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabella, FineRigaDaPipe, testing::Values("\r", "\n", "\r\n"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             const std::string fine = info.param;
+                             return fine == "\r"   ? std::string("cr")
+                                    : fine == "\n" ? std::string("lf")
+                                                   : "crlf";
+                         });
+
 TEST(Aggiunta, RigheVuoteNonTerminanoLaLetturaDelNome) {
     const Esito esito = eseguiSessione("1"
                                        "1\r"

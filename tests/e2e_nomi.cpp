@@ -81,6 +81,22 @@ const Modifica modifiche[] = {
      {"An", "\x1bOP", "\x1b[5~", "\x1b[2~", "\x1b[15~", "\x1bx", "\x1b[1;5A", "na"},
      "Anna"},
     {"controlliNonEntrano", {"A\x02\x07\x0b\x0e\x10\x18\x1d\x1e\x1fnna"}, "Anna"},
+    // Alt with a sequence (PuTTY, rxvt) or with a character beyond ASCII (VTE, xterm).
+    {"altSinistraNonEntra", {"An", "\x1b\x1b[D", "na"}, "Anna"},
+    {"altConLetteraAccentataNonEntra", {"An", "\x1b\xc3\xa8", "na"}, "Anna"},
+    // konsole's spellings of Shift+F1 and of Ctrl+arrows.
+    {"f1KonsoleNonEntra", {"An", "\x1bO2P", "na"}, "Anna"},
+    {"frecceKonsole", {"Anna", "\x1bO5D", "x", "\x1bO5C", "y"}, "Annxay"},
+    // C1 in its 8-bit form: a control, never a character of the name.
+    {"csiAOttoBit",
+     {"Ann",
+      "\x9b"
+      "D",
+      "x"},
+     "Anxn"},
+    {"c1AOttoBitNonEntrano", {"An", "\x85", "na\x9b"}, "Anna"},
+    {"tastierinoNelNome", {"Anna", "\x1bOq", "\x1bOr"}, "Anna12"},
+    {"mouseNonEntra", {"An", "\x1b[M e!", "na"}, "Anna"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, NomeAlTerminale, testing::ValuesIn(modifiche),
@@ -134,6 +150,25 @@ TEST(NomeAlTerminale, SuRichiamaLeRighePrecedenti) {
     pty.digita("k");
     ASSERT_TRUE(pty.attendi("scelta : "));
     EXPECT_EQ(elenca(pty), std::vector<std::string>{"Anna"});
+    esci(pty);
+}
+
+// Two long words typed on one line are two whole names: the limit of a name is a word's.
+TEST(NomeAlTerminale, DueParoleLungheSuUnaRiga) {
+    const std::string prima(600000, 'A');
+    const std::string seconda(600000, 'B');
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty, 2));
+    pty.segna();
+    pty.digita(prima + " " + seconda + "\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede(), std::chrono::seconds(300)));
+    pty.segna();
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    EXPECT_EQ(elenca(pty), (std::vector<std::string>{prima, seconda}));
     esci(pty);
 }
 

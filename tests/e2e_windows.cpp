@@ -138,4 +138,36 @@ TEST_F(Windows, SessioneCompleta) {
     EXPECT_EQ(esito.stato, 0);
 }
 
+// Standard input that is not a console goes through the same input core as on Linux: keys a
+// byte at a time, names a word at a time, CR, LF and CR LF each ending a line. The output is
+// Windows text, each line ending in CR LF.
+TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
+    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
+    if (eseguibile == nullptr || *eseguibile == '\0') {
+        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+    }
+    const char* wine = std::getenv("TOMBOLA_WINE");
+    const Esito esito =
+        eseguiComandoConPipe({wine != nullptr && *wine != '\0' ? wine : "wine", eseguibile},
+                             "13\rAnna\n1\rBruno\r\n1\rCarla\r1\r\x1b[3~\x1b\x1b[11~v.e", 120s);
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    std::string testo = esito.output;
+    for (std::size_t dove = testo.find("\r\n"); dove != std::string::npos;
+         dove = testo.find("\r\n", dove)) {
+        testo.erase(dove, 1);
+    }
+    const std::vector<std::string> p = schermo::pagine(testo);
+    ASSERT_EQ(p.size(), 7u) << testing::PrintToString(testo);
+    const std::string& elenco = p.at(5);
+    ASSERT_EQ(elenco.substr(0, schermo::banner().size()), schermo::banner());
+    const auto giocatori = schermo::leggiElenco(elenco.substr(schermo::banner().size()));
+    ASSERT_TRUE(giocatori.has_value()) << testing::PrintToString(elenco);
+    std::vector<std::string> nomi;
+    for (const auto& giocatore : *giocatori) {
+        nomi.push_back(giocatore.nome);
+    }
+    EXPECT_EQ(nomi, (std::vector<std::string>{"Anna", "Bruno", "Carla"}));
+}
+
 } // namespace
