@@ -24,11 +24,28 @@ constexpr int ingresso = STDIN_FILENO;
 termios modiOriginali{};
 termios modoGioco{};
 volatile std::sig_atomic_t modiSalvati = 0;
-volatile std::sig_atomic_t ripreso = 0;
+volatile std::sig_atomic_t ripreso = 0;       // for the reader: redraw what was on the screen
+volatile std::sig_atomic_t riprese = 0;       // how many SIGCONT came, for the stop's handler
+volatile std::sig_atomic_t modiAllaShell = 0; // our stop gave the shell its modes back
 
-const int segnaliFatali[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGABRT, SIGALRM,
-                             SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV,
-                             SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+// The signals whose default action is not to end the process: the rest, whatever the system
+// numbers it (the real-time signals and any a kernel adds), ends it and so restores first.
+bool nonTermina(int segnale) {
+    switch (segnale) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A crash from a stack overflow still runs its handler, on a stack of its own.
 alignas(16) char pilaDeiGestori[65536];
@@ -59,9 +76,9 @@ void attendiPrimoPiano() {
         return;
     }
     while (!inPrimoPiano()) {
-        ripreso = 0;
+        const std::sig_atomic_t ripresePrima = riprese;
         kill(0, SIGTTIN);
-        if (ripreso == 0) {
+        if (riprese == ripresePrima) {
             return;
         }
     }
@@ -80,34 +97,69 @@ void suSegnaleFatale(int segnale) {
 
 struct sigaction azioneSospensione {};
 
-// Ctrl-Z: the terminal's own modes back, then stop; the game's mode comes back on SIGCONT.
+// Whether a stop would likely be thrown away: the process group is orphaned when the parent is in
+// it or in another session, as when no job-control shell started the game (a desktop entry,
+// xterm -e, tmux new, ssh -t, exec).
+bool gruppoOrfano() {
+    const pid_t genitore = getppid();
+    return getpgid(genitore) == getpgrp() || getsid(genitore) != getsid(0);
+}
+
+// Ctrl-Z: the terminal's own modes back, then stop; the game's mode comes back on SIGCONT. Where
+// the system throws the stop away, the game goes on in its own mode at once, as if nothing was
+// pressed.
 void suSospensione(int) {
     const int erroreSalvato = errno;
-    vaiACapo();
+    if (!inPrimoPiano()) {
+        errno = erroreSalvato;
+        return;
+    }
+    const bool orfano = gruppoOrfano();
+    if (!orfano) {
+        vaiACapo(); // the shell's report starts on a line of its own
+    }
     ripristinaModi();
+    modiAllaShell = 1;
     signal(SIGTSTP, SIG_DFL);
     sigset_t sospensione;
     sigemptyset(&sospensione);
     sigaddset(&sospensione, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &sospensione, nullptr);
-    raise(SIGTSTP); // stops here until continued
+    raise(SIGTSTP); // stops here until continued, unless the system throws the stop away
     sigprocmask(SIG_BLOCK, &sospensione, nullptr);
     sigaction(SIGTSTP, &azioneSospensione, nullptr);
+    // SIGCONT is blocked in this handler: pending, it tells of a stop, and its own handler
+    // then puts the game's mode back; without it there was no stop.
+    sigset_t inAttesa;
+    sigemptyset(&inAttesa);
+    sigpending(&inAttesa);
+    if (sigismember(&inAttesa, SIGCONT) == 0) {
+        modiAllaShell = 0; // never stopped: nothing to draw again
+        impostaModoDiGioco();
+    }
     errno = erroreSalvato;
 }
 
+// Only after a stop of the game's own, and in the foreground, is the screen drawn again: a
+// SIGCONT from outside, or bg, leaves the screen alone.
 void suRipresa(int) {
     const int erroreSalvato = errno;
-    impostaModoDiGioco();
-    ripreso = 1;
+    ++riprese;
+    if (modiAllaShell != 0 && inPrimoPiano()) {
+        impostaModoDiGioco();
+        modiAllaShell = 0;
+        ripreso = 1;
+    }
     errno = erroreSalvato;
 }
 
 sigset_t tuttiIGestiti() {
     sigset_t insieme;
     sigemptyset(&insieme);
-    for (const int segnale : segnaliFatali) {
-        sigaddset(&insieme, segnale);
+    for (int segnale = 1; segnale < NSIG; ++segnale) {
+        if (!nonTermina(segnale)) {
+            sigaddset(&insieme, segnale);
+        }
     }
     sigaddset(&insieme, SIGTSTP);
     sigaddset(&insieme, SIGCONT);
@@ -158,7 +210,9 @@ void impostaModoDiGioco() {
 }
 
 void vaiACapo() {
-    if (colonnaUscita != nullptr && colonnaUscita->colonna() != 0) {
+    // Never from the background: with tostop the write would stop the game inside a handler,
+    // and without it the line would land in the shell's.
+    if (colonnaUscita != nullptr && colonnaUscita->colonna() != 0 && inPrimoPiano()) {
         // In the game's mode the terminal itself turns a newline into CR LF.
         const bool nelModoDiGioco = modiSalvati != 0 && inPrimoPiano();
         const ssize_t scritti =
@@ -172,9 +226,9 @@ void installaGestori() {
     pila.ss_sp = pilaDeiGestori;
     pila.ss_size = sizeof pilaDeiGestori;
     sigaltstack(&pila, nullptr);
-    for (const int segnale : segnaliFatali) {
-        if (!ignorato(segnale)) {
-            installa(segnale, suSegnaleFatale, SA_ONSTACK);
+    for (int segnale = 1; segnale < NSIG; ++segnale) {
+        if (!nonTermina(segnale) && !ignorato(segnale)) {
+            installa(segnale, suSegnaleFatale, SA_ONSTACK); // fails harmlessly where reserved
         }
     }
     if (!ignorato(SIGTSTP)) {

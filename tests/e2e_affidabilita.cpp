@@ -332,7 +332,8 @@ struct CasoSegnale {
     int segnale;
     bool durantenome;
     friend void PrintTo(const CasoSegnale& caso, std::ostream* os) {
-        *os << strsignal(caso.segnale) << (caso.durantenome ? " reading a name" : " at a key");
+        *os << strsignal(caso.segnale) << " (" << caso.segnale << ")"
+            << (caso.durantenome ? " reading a name" : " at a key");
     }
 };
 
@@ -358,12 +359,17 @@ TEST_P(Segnali, RipristinanoIlTerminale) {
     EXPECT_EQ(esito.output.substr(esito.output.size() - 2), "\r\n");
 }
 
-// Every signal whose default action ends the process, at a key; the usual ones in a name too.
+// Every signal whose default action ends the process, at a key, the real-time ones included;
+// the usual ones in a name too.
 std::vector<CasoSegnale> casiSegnali() {
     std::vector<CasoSegnale> casi;
     for (const int segnale :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-          SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+         {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGABRT,  SIGALRM, SIGUSR1,
+          SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV,  SIGBUS,  SIGFPE,
+          SIGILL,  SIGTRAP, SIGSYS,  SIGPWR,    SIGIO,   SIGSTKFLT}) {
+        casi.push_back({segnale, false});
+    }
+    for (int segnale = SIGRTMIN; segnale <= SIGRTMAX; ++segnale) {
         casi.push_back({segnale, false});
     }
     for (const int segnale : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
@@ -372,7 +378,14 @@ std::vector<CasoSegnale> casiSegnali() {
     return casi;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabella, Segnali, testing::ValuesIn(casiSegnali()));
+INSTANTIATE_TEST_SUITE_P(Tabella, Segnali, testing::ValuesIn(casiSegnali()),
+                         [](const testing::TestParamInfo<CasoSegnale>& info) {
+                             const int segnale = info.param.segnale;
+                             const std::string nome =
+                                 segnale >= SIGRTMIN ? "RTMIN" + std::to_string(segnale - SIGRTMIN)
+                                                     : sigabbrev_np(segnale);
+                             return nome + (info.param.durantenome ? "InUnNome" : "AlTasto");
+                         });
 
 TEST(Segnali, UscitaChiusaRipristinaIlTerminale) {
     SessionePty pty(true);

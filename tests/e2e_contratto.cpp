@@ -244,12 +244,82 @@ TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
     ASSERT_TRUE(shell->attendi(promptShell));
 }
 
+// With stty tostop a write from the background stops the writer: a stopped game killed from the
+// shell still ends, since no handler writes to a terminal it does not hold.
+TEST_P(ShellInterattiva, ConTostopCtrlZInUnNomePoiKill) {
+    ASSERT_NO_FATAL_FAILURE(comando("stty tostop"));
+    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+    shell->segna();
+    shell->digita("1");
+    ASSERT_TRUE(shell->attendi("inserire ? : "));
+    shell->digita("1\r");
+    ASSERT_TRUE(shell->attendi("Nome : "));
+    shell->digita("An");
+    ASSERT_TRUE(shell->attendi("An"));
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(comando(GetParam().uccidiIlLavoro));
+    EXPECT_TRUE(finChe([&] { return !vivo(gioco); }, 10s))
+        << "still there after kill %1, in state " << statoProcesso(gioco);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shell, ShellInterattiva,
                          testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1"},
                                          Shell{{"dash", "-i"}, "kill %1; kill -CONT %1"}),
                          [](const testing::TestParamInfo<Shell>& info) {
                              return info.param.comando.front();
                          });
+
+// Where no job-control shell owns the terminal (a desktop entry, xterm -e, tmux new, ssh -t:
+// here the game leads a session of its own), Ctrl-Z cannot stop the game, which goes on in its
+// own mode as if nothing was pressed: a key acts at once, and a name goes on where it was.
+TEST(SenzaControlloDeiJob, CtrlZNonCambiaNulla) {
+    SessionePty pty;
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    const termios diGioco = pty.modiAttuali();
+    pty.segna();
+    pty.digita("\x1a");
+    pty.digita("1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    EXPECT_EQ(pty.dalSegno().find(schermo::pulizia()), 0u) << pty.dalSegno();
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), diGioco));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    pty.digita("An");
+    ASSERT_TRUE(pty.attendi("An"));
+    pty.segna();
+    pty.digita("\x1a");
+    pty.digita("na\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    EXPECT_EQ(pty.dalSegno(), comeTerminale("na\n" + schermo::domandaSchede()));
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), diGioco));
+    pty.segna();
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    ASSERT_NO_FATAL_FAILURE(esciConE(pty));
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+// A SIGCONT the game did not stop for, alone or after a SIGSTOP from outside, draws nothing: the
+// name goes on where it is.
+TEST(SenzaControlloDeiJob, UnSigcontDaFuoriNonRidisegna) {
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.digita("Anna");
+    ASSERT_TRUE(pty.attendi("Anna"));
+    pty.segna();
+    kill(pty.pid(), SIGCONT);
+    kill(pty.pid(), SIGSTOP);
+    ASSERT_TRUE(finChe([&] { return statoProcesso(pty.pid()) == 'T'; }, 30s));
+    kill(pty.pid(), SIGCONT);
+    ASSERT_TRUE(finChe([&] { return statoProcesso(pty.pid()) != 'T'; }, 30s));
+    pty.digita("\x1b[H");
+    pty.digita("X\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    // Home; X and the name drawn again from there, the cursor back after X; Enter: nothing
+    // drawn twice, nothing at a wrong column.
+    EXPECT_EQ(pty.dalSegno(),
+              "\x1b[4D\x1b[JXAnna\x1b[4D\x1b[4C" + comeTerminale("\n" + schermo::domandaSchede()));
+}
 
 // A signal ignored when the game starts stays ignored.
 class SegnaleIgnorato : public testing::TestWithParam<int> {};
