@@ -50,10 +50,13 @@ cmake --build "$pacchetto_build" -j2
 (cd "$pacchetto_build" && rm -f tombola_*.deb && cpack -G DEB)
 pacchetto=$(ls "$pacchetto_build"/tombola_*.deb)
 dpkg-deb -f "$pacchetto" Package Version Section Maintainer Depends
-# The system's C++ library, so that its security updates reach the game.
-dpkg-deb -f "$pacchetto" Depends | grep -q 'libstdc++6'
-dpkg-deb -c "$pacchetto" | grep -q ' \./usr/share/doc/tombola/README\.md$'
-dpkg-deb -c "$pacchetto" | grep -q ' \./usr/share/man/it/man6/tombola\.6\.gz$'
+# The system's C++ library, so that its security updates reach the game. Each listing is read
+# whole before it is searched: grep -q leaving a pipe early would break it under pipefail.
+dipendenze=$(dpkg-deb -f "$pacchetto" Depends)
+[[ $dipendenze == *libstdc++6* ]]
+contenuto=$(dpkg-deb -c "$pacchetto")
+grep -q ' \./usr/share/doc/tombola/README\.md$' <<< "$contenuto"
+grep -q ' \./usr/share/man/it/man6/tombola\.6\.gz$' <<< "$contenuto"
 
 # Hardening, read off the packaged binary: PIE, full RELRO with immediate binding, the stack
 # protector; _FORTIFY_SOURCE from the compile commands (see README on lintian's note about it).

@@ -308,24 +308,38 @@ EditoreRiga::Punto EditoreRiga::puntoDi(std::size_t indice) const {
 // Relative moves only. Right after a row's last cell a terminal keeps the cursor on that cell,
 // waiting to wrap at the next character; a carriage return ends that wait for certain.
 void EditoreRiga::muovi(Punto verso) {
-    std::size_t da = schermo.colonna;
+    uscita += mossa(schermo, verso);
+    schermo = verso;
+}
+
+std::string EditoreRiga::mossa(Punto partenza, Punto verso) const {
+    std::string passi;
+    std::size_t da = partenza.colonna;
     if (da == larghezza) {
-        uscita += '\r';
+        passi += '\r';
         da = 0;
     }
-    if (verso.riga < schermo.riga) {
-        uscita += sequenza(schermo.riga - verso.riga, 'A');
-    } else if (verso.riga > schermo.riga) {
-        uscita += sequenza(verso.riga - schermo.riga, 'B');
+    if (verso.riga < partenza.riga) {
+        passi += sequenza(partenza.riga - verso.riga, 'A');
+    } else if (verso.riga > partenza.riga) {
+        passi += sequenza(verso.riga - partenza.riga, 'B');
     }
     if (verso.colonna == 0 && da != 0) {
-        uscita += '\r';
+        passi += '\r';
     } else if (verso.colonna < da) {
-        uscita += sequenza(da - verso.colonna, 'D');
+        passi += sequenza(da - verso.colonna, 'D');
     } else if (verso.colonna > da) {
-        uscita += sequenza(verso.colonna - da, 'C');
+        passi += sequenza(verso.colonna - da, 'C');
     }
-    schermo = verso;
+    return passi;
+}
+
+std::string EditoreRiga::versoLaFine() const {
+    const Punto fine = dopo(riga.size());
+    if (fine.riga == schermo.riga && fine.colonna == schermo.colonna) {
+        return std::string();
+    }
+    return mossa(schermo, fine);
 }
 
 // A line that ends right after a row's last cell leaves the cursor there, which no move can

@@ -34,6 +34,9 @@ public:
     std::size_t cursore() const { return posizione; }
     // What was written since the last call.
     std::string daScrivere();
+    // What takes the cursor from its place to the end of the line on the screen, so that the
+    // line can be left there, where its text ends.
+    std::string versoLaFine() const;
 
 private:
     struct Punto {
@@ -56,6 +59,7 @@ private:
     Punto dopo(std::size_t indice) const;
     Punto puntoDi(std::size_t indice) const;
     void muovi(Punto verso);
+    std::string mossa(Punto da, Punto verso) const;
     void portaCursore();
     void ridisegnaDa(std::size_t indice);
     void scrivi(std::size_t da, std::size_t a);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <streambuf>
+#include <string>
 
 // The parts of the POSIX terminal layer that its sources share. Whatever a signal handler calls
 // is async-signal-safe.
@@ -15,8 +16,11 @@ void ripristinaModi();
 void impostaModoDiGioco();
 bool inPrimoPiano();
 
-// At a terminal, ends the line the cursor stands on unless it is already at a line's start.
+// At a terminal, ends the line the cursor stands on unless it is already at a line's start:
+// from the end of the line being edited, when one is.
 void vaiACapo();
+// What takes the cursor to the end of the line being edited (empty when none is), for vaiACapo.
+void impostaVersoLaFine(const std::string& passi);
 
 // Handlers for job control and for every signal that ends the process, but those that were
 // ignored at start, which stay ignored.

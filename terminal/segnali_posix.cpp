@@ -28,6 +28,15 @@ volatile std::sig_atomic_t ripreso = 0;       // for the reader: redraw what was
 volatile std::sig_atomic_t riprese = 0;       // how many SIGCONT came, for the stop's handler
 volatile std::sig_atomic_t modiAllaShell = 0; // our stop gave the shell its modes back
 
+// The moves to the end of the line being edited, for the handlers: two buffers, the one that is
+// not read being written, then made the one read.
+struct Passi {
+    char byte[128];
+    volatile std::sig_atomic_t lunghezza;
+};
+Passi versoLaFine[2] = {};
+volatile std::sig_atomic_t passiLetti = 0;
+
 // The signals whose default action is not to end the process: the rest, whatever the system
 // numbers it (the real-time signals and any a kernel adds), ends it and so restores first.
 bool nonTermina(int segnale) {
@@ -212,13 +221,30 @@ void impostaModoDiGioco() {
 void vaiACapo() {
     // Never from the background: with tostop the write would stop the game inside a handler,
     // and without it the line would land in the shell's.
-    if (colonnaUscita != nullptr && colonnaUscita->colonna() != 0 && inPrimoPiano()) {
+    const Passi& passi = versoLaFine[passiLetti];
+    const bool rigaAperta = colonnaUscita != nullptr && colonnaUscita->colonna() != 0;
+    if ((rigaAperta || passi.lunghezza > 0) && inPrimoPiano()) {
+        if (passi.lunghezza > 0) {
+            const ssize_t mossi =
+                write(STDOUT_FILENO, passi.byte, static_cast<std::size_t>(passi.lunghezza));
+            static_cast<void>(mossi);
+        }
         // In the game's mode the terminal itself turns a newline into CR LF.
         const bool nelModoDiGioco = modiSalvati != 0 && inPrimoPiano();
         const ssize_t scritti =
             nelModoDiGioco ? write(STDOUT_FILENO, "\n", 1) : write(STDOUT_FILENO, "\r\n", 2);
         static_cast<void>(scritti); // nothing more can be done about a failed write here
     }
+}
+
+void impostaVersoLaFine(const std::string& passi) {
+    const std::sig_atomic_t libero = 1 - passiLetti;
+    Passi& nuovi = versoLaFine[libero];
+    // Moves are a few bytes; any that would not fit are left out rather than cut.
+    const std::size_t quanti = passi.size() <= sizeof nuovi.byte ? passi.size() : 0;
+    passi.copy(nuovi.byte, quanti);
+    nuovi.lunghezza = static_cast<std::sig_atomic_t>(quanti);
+    passiLetti = libero;
 }
 
 void installaGestori() {

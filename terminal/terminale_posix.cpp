@@ -177,11 +177,14 @@ bool editaRiga(std::string& riga) {
     lettore().allaRipresa = [&editore] {
         editore.riprendiAInizioRiga();
         std::cout << editore.daScrivere() << std::flush;
+        posix::impostaVersoLaFine(editore.versoLaFine());
     };
     EditoreRiga::Stato stato = EditoreRiga::Stato::inCorso;
     while (stato == EditoreRiga::Stato::inCorso) {
         stato = editore.applica(decodificatore().tastoRiga());
         std::cout << editore.daScrivere() << std::flush;
+        posix::impostaVersoLaFine(stato == EditoreRiga::Stato::inCorso ? editore.versoLaFine()
+                                                                       : std::string());
     }
     lettore().allaRipresa = nullptr;
     riga = editore.testo();

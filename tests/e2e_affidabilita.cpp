@@ -359,6 +359,27 @@ TEST_P(Segnali, RipristinanoIlTerminale) {
     EXPECT_EQ(esito.output.substr(esito.output.size() - 2), "\r\n");
 }
 
+// A signal while the cursor stands inside a name that wraps over three rows: the line is ended
+// from where the name's text ends, so the shell's words start below the whole name.
+TEST(SegnaleInUnNome, LaRigaFinisceDopoIlNome) {
+    OpzioniPty opzioni;
+    opzioni.colonne = 20;
+    SessionePty pty(opzioni);
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.digita(std::string(30, 'a'));
+    ASSERT_TRUE(pty.attendi(std::string(5, 'a')));
+    pty.segna();
+    pty.digita("\x1b[H");
+    ASSERT_TRUE(pty.attendi("\x1b[2A"));
+    pty.segna();
+    kill(pty.pid(), SIGINT);
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.segnale, SIGINT);
+    EXPECT_EQ(pty.dalSegno(), "\x1b[2B\x1b[10D\r\n");
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
 // Every signal whose default action ends the process, at a key, the real-time ones included;
 // the usual ones in a name too.
 std::vector<CasoSegnale> casiSegnali() {

@@ -320,6 +320,24 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Tabella, Editore, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
 
+// From the cursor to where the line's text ends on the screen, across the rows it wraps over.
+TEST(EditoreVersoLaFine, DalCursoreAllaFineDelTesto) {
+    const std::vector<std::string> nessuno;
+    EditoreRiga editore(15, 20, nessuno);
+    EXPECT_EQ(editore.versoLaFine(), "");
+    for (int i = 0; i < 30; ++i) {
+        editore.applica('a');
+    }
+    EXPECT_EQ(editore.versoLaFine(), ""); // at the end already
+    editore.applica(H);
+    EXPECT_EQ(editore.versoLaFine(), "\x1b[2B\x1b[10D");
+    editore.applica(R);
+    editore.applica(R);
+    EXPECT_EQ(editore.versoLaFine(), "\x1b[2B\x1b[12D");
+    editore.applica(E);
+    EXPECT_EQ(editore.versoLaFine(), "");
+}
+
 // No word grows past its limit, but the line does: a later word is neither lost nor cut.
 TEST(EditoreParolaLunga, OgniParolaTieneIlSuoPrimoMiB) {
     const std::size_t massimo = nomi::lunghezzaMassimaParola;
