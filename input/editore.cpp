@@ -335,6 +335,9 @@ std::string EditoreRiga::mossa(Punto partenza, Punto verso) const {
 }
 
 std::string EditoreRiga::versoLaFine() const {
+    if (posizione == riga.size()) {
+        return std::string(); // typing at the end, the usual case, costs no walk over the line
+    }
     const Punto fine = dopo(riga.size());
     if (fine.riga == schermo.riga && fine.colonna == schermo.colonna) {
         return std::string();
