@@ -19,8 +19,10 @@ bool inPrimoPiano();
 // At a terminal, ends the line the cursor stands on unless it is already at a line's start:
 // from the end of the line being edited, when one is.
 void vaiACapo();
-// What takes the cursor to the end of the line being edited (empty when none is), for vaiACapo.
-void impostaVersoLaFine(const std::string& passi);
+// Writes what the line editor drew, and then keeps what takes the cursor from there to the end
+// of the line being edited (empty when none is), for vaiACapo. A signal comes only before or after
+// both, so that the moves kept are always those from where the terminal's cursor stands.
+void scriviRigaInModifica(const std::string& disegno, const std::string& versoLaFine);
 
 // Handlers for job control and for every signal that ends the process, but those that were
 // ignored at start, which stay ignored.

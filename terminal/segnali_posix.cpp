@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iostream>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +38,16 @@ struct Passi {
 };
 Passi versoLaFine[2] = {};
 volatile std::sig_atomic_t passiLetti = 0;
+
+void impostaVersoLaFine(const std::string& passi) {
+    const std::sig_atomic_t libero = 1 - passiLetti;
+    Passi& nuovi = versoLaFine[libero];
+    // Moves are a few bytes; any that would not fit are left out rather than cut.
+    const std::size_t quanti = passi.size() <= sizeof nuovi.byte ? passi.size() : 0;
+    passi.copy(nuovi.byte, quanti);
+    nuovi.lunghezza = static_cast<std::sig_atomic_t>(quanti);
+    passiLetti = libero;
+}
 
 // The signals whose default action is not to end the process: the rest, whatever the system
 // numbers it (the real-time signals and any a kernel adds), ends it and so restores first.
@@ -237,14 +249,13 @@ void vaiACapo() {
     }
 }
 
-void impostaVersoLaFine(const std::string& passi) {
-    const std::sig_atomic_t libero = 1 - passiLetti;
-    Passi& nuovi = versoLaFine[libero];
-    // Moves are a few bytes; any that would not fit are left out rather than cut.
-    const std::size_t quanti = passi.size() <= sizeof nuovi.byte ? passi.size() : 0;
-    passi.copy(nuovi.byte, quanti);
-    nuovi.lunghezza = static_cast<std::sig_atomic_t>(quanti);
-    passiLetti = libero;
+void scriviRigaInModifica(const std::string& disegno, const std::string& passi) {
+    const sigset_t gestiti = tuttiIGestiti();
+    sigset_t prima;
+    pthread_sigmask(SIG_BLOCK, &gestiti, &prima);
+    std::cout << disegno << std::flush;
+    impostaVersoLaFine(passi);
+    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
 }
 
 void installaGestori() {

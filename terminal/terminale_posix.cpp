@@ -176,15 +176,14 @@ bool editaRiga(std::string& riga) {
     // Back from a stop, the shell has left the cursor on a line of its own: the line goes on there.
     lettore().allaRipresa = [&editore] {
         editore.riprendiAInizioRiga();
-        std::cout << editore.daScrivere() << std::flush;
-        posix::impostaVersoLaFine(editore.versoLaFine());
+        posix::scriviRigaInModifica(editore.daScrivere(), editore.versoLaFine());
     };
     EditoreRiga::Stato stato = EditoreRiga::Stato::inCorso;
     while (stato == EditoreRiga::Stato::inCorso) {
         stato = editore.applica(decodificatore().tastoRiga());
-        std::cout << editore.daScrivere() << std::flush;
-        posix::impostaVersoLaFine(stato == EditoreRiga::Stato::inCorso ? editore.versoLaFine()
-                                                                       : std::string());
+        const bool aperta = stato == EditoreRiga::Stato::inCorso;
+        posix::scriviRigaInModifica(editore.daScrivere(),
+                                    aperta ? editore.versoLaFine() : std::string());
     }
     lettore().allaRipresa = nullptr;
     riga = editore.testo();
