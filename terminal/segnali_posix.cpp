@@ -30,24 +30,10 @@ volatile std::sig_atomic_t ripreso = 0;       // for the reader: redraw what was
 volatile std::sig_atomic_t riprese = 0;       // how many SIGCONT came, for the stop's handler
 volatile std::sig_atomic_t modiAllaShell = 0; // our stop gave the shell its modes back
 
-// The moves to the end of the line being edited, for the handlers: two buffers, the one that is
-// not read being written, then made the one read.
-struct Passi {
-    char byte[128];
-    volatile std::sig_atomic_t lunghezza;
-};
-Passi versoLaFine[2] = {};
-volatile std::sig_atomic_t passiLetti = 0;
-
-void impostaVersoLaFine(const std::string& passi) {
-    const std::sig_atomic_t libero = 1 - passiLetti;
-    Passi& nuovi = versoLaFine[libero];
-    // Moves are a few bytes; any that would not fit are left out rather than cut.
-    const std::size_t quanti = passi.size() <= sizeof nuovi.byte ? passi.size() : 0;
-    passi.copy(nuovi.byte, quanti);
-    nuovi.lunghezza = static_cast<std::sig_atomic_t>(quanti);
-    passiLetti = libero;
-}
+// The moves to the end of the line being edited, for the handlers. Changed only while the
+// handled signals are held back, so a handler always reads them whole.
+char versoLaFine[128];
+std::size_t lunghezzaVersoLaFine = 0;
 
 // The signals whose default action is not to end the process: the rest, whatever the system
 // numbers it (the real-time signals and any a kernel adds), ends it and so restores first.
@@ -233,12 +219,10 @@ void impostaModoDiGioco() {
 void vaiACapo() {
     // Never from the background: with tostop the write would stop the game inside a handler,
     // and without it the line would land in the shell's.
-    const Passi& passi = versoLaFine[passiLetti];
     const bool rigaAperta = colonnaUscita != nullptr && colonnaUscita->colonna() != 0;
-    if ((rigaAperta || passi.lunghezza > 0) && inPrimoPiano()) {
-        if (passi.lunghezza > 0) {
-            const ssize_t mossi =
-                write(STDOUT_FILENO, passi.byte, static_cast<std::size_t>(passi.lunghezza));
+    if ((rigaAperta || lunghezzaVersoLaFine > 0) && inPrimoPiano()) {
+        if (lunghezzaVersoLaFine > 0) {
+            const ssize_t mossi = write(STDOUT_FILENO, versoLaFine, lunghezzaVersoLaFine);
             static_cast<void>(mossi);
         }
         // In the game's mode the terminal itself turns a newline into CR LF.
@@ -250,11 +234,17 @@ void vaiACapo() {
 }
 
 void scriviRigaInModifica(const std::string& disegno, const std::string& passi) {
+    if (passi.empty() && lunghezzaVersoLaFine == 0) {
+        std::cout << disegno << std::flush; // typing at the end: no moves before or after
+        return;
+    }
     const sigset_t gestiti = tuttiIGestiti();
     sigset_t prima;
     pthread_sigmask(SIG_BLOCK, &gestiti, &prima);
     std::cout << disegno << std::flush;
-    impostaVersoLaFine(passi);
+    // Moves are a few bytes; any that would not fit are left out rather than cut.
+    lunghezzaVersoLaFine = passi.size() <= sizeof versoLaFine ? passi.size() : 0;
+    passi.copy(versoLaFine, lunghezzaVersoLaFine);
     pthread_sigmask(SIG_SETMASK, &prima, nullptr);
 }
 
