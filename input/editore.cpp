@@ -109,35 +109,15 @@ EditoreRiga::Stato EditoreRiga::applica(int tasto) {
     return Stato::inCorso;
 }
 
-// A byte of a UTF-8 character: the character goes in once it is whole, and a C1 control never.
+// A byte of a UTF-8 character: the character goes in once it is whole, and a C1 control never;
+// one cut short goes in as the bytes that came.
 void EditoreRiga::carattere(int byte) {
-    const auto b = static_cast<unsigned char>(byte);
-    if ((b & 0xC0) == 0x80 && !inAttesa.empty()) {
-        inAttesa += static_cast<char>(b);
-        if (inAttesa.size() == testo::byteAnnunciati(static_cast<unsigned char>(inAttesa.at(0)))) {
-            const std::string intero = inAttesa;
-            inAttesa.clear();
-            if (!testo::controlloC1(intero, 0, intero.size())) {
-                inserisci(intero);
-            }
-        }
-        return;
-    }
-    completaInAttesa();
-    if (testo::byteAnnunciati(b) > 1) {
-        inAttesa = std::string(1, static_cast<char>(b));
-    } else {
-        inserisci(std::string(1, static_cast<char>(b)));
-    }
+    inArrivo.aggiungi(static_cast<unsigned char>(byte),
+                      [this](const std::string& caratteri, bool) { inserisci(caratteri); });
 }
 
-// A character cut short goes in as the bytes that came, which the terminal shows as they are.
 void EditoreRiga::completaInAttesa() {
-    if (!inAttesa.empty()) {
-        const std::string monco = inAttesa;
-        inAttesa.clear();
-        inserisci(monco);
-    }
+    inArrivo.completa([this](const std::string& caratteri, bool) { inserisci(caratteri); });
 }
 
 void EditoreRiga::riprendiAInizioRiga() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testo.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ private:
 
     std::string riga;
     std::size_t posizione = 0;
-    std::string inAttesa; // the first bytes of a UTF-8 character still arriving
+    testo::CarattereInArrivo inArrivo;
     std::size_t colonnaIniziale;
     std::size_t larghezza;
     Punto schermo; // where the terminal's cursor stands

@@ -32,35 +32,22 @@ void ComposizioneRiga::aggiungi(int tasto) {
     }
 }
 
-// A byte of a UTF-8 character: the character goes in once it is whole, and a C1 control never.
-void ComposizioneRiga::carattere(unsigned char byte) {
-    if ((byte & 0xC0) == 0x80 && !inAttesa.empty()) {
-        inAttesa.push_back(static_cast<char>(byte));
-        if (inAttesa.size() == testo::byteAnnunciati(static_cast<unsigned char>(inAttesa.at(0)))) {
-            std::string intero;
-            intero.swap(inAttesa);
-            if (!testo::controlloC1(intero, 0, testo::lunghezzaCarattere(intero, 0))) {
-                accoda(intero.data(), intero.size());
-            }
-        }
+void ComposizioneRiga::consegna(const std::string& byte, bool intero) {
+    if (intero) {
+        accoda(byte.data(), byte.size());
         return;
     }
-    completaInAttesa();
-    if (testo::byteAnnunciati(byte) > 1) {
-        inAttesa.push_back(static_cast<char>(byte));
-    } else {
-        const char solo = static_cast<char>(byte);
-        accoda(&solo, 1);
+    for (const char solo : byte) {
+        accoda(&solo, 1); // a character cut short: each byte a character of its own
     }
 }
 
-// A character cut short goes in as the bytes that came, which a terminal shows as they are.
+void ComposizioneRiga::carattere(unsigned char byte) {
+    inArrivo.aggiungi(byte, [this](const std::string& b, bool intero) { consegna(b, intero); });
+}
+
 void ComposizioneRiga::completaInAttesa() {
-    std::string monco;
-    monco.swap(inAttesa);
-    for (const char byte : monco) {
-        accoda(&byte, 1);
-    }
+    inArrivo.completa([this](const std::string& b, bool intero) { consegna(b, intero); });
 }
 
 void ComposizioneRiga::accoda(const char* byte, std::size_t quanti) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tasti.h"
+#include "testo.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,10 +29,11 @@ public:
 private:
     void carattere(unsigned char byte);
     void completaInAttesa();
+    void consegna(const std::string& byte, bool intero);
     void accoda(const char* byte, std::size_t quanti);
 
     std::string composta;
-    std::string inAttesa;     // the first bytes of a UTF-8 character still arriving
+    testo::CarattereInArrivo inArrivo;
     std::size_t parola = 0;   // the bytes of the word under way
     bool parolaPiena = false; // a character of it was refused: the word keeps its start only
 };

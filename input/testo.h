@@ -31,4 +31,44 @@ bool controlloC1(const std::string& s, std::size_t i, std::size_t n);
 // that no lead byte before it announces as the rest of its UTF-8 character.
 bool c1Solitario(const std::string& s, std::size_t i);
 
+// Puts UTF-8 characters together from bytes that come one at a time, as keys do.
+class CarattereInArrivo {
+public:
+    // A byte 0x80 to 0xFF. `consegna(byte, intero)` gets each character once it is whole, but a
+    // C1 control never, and a byte that starts no character as one of its own; a byte that cuts
+    // the character under way short first sends that one on, with intero false: its bytes then
+    // stand each for itself, as a terminal shows them.
+    template <typename Consegna> void aggiungi(unsigned char byte, Consegna&& consegna) {
+        if ((byte & 0xC0) == 0x80 && !inAttesa.empty()) {
+            inAttesa.push_back(static_cast<char>(byte));
+            if (inAttesa.size() == byteAnnunciati(static_cast<unsigned char>(inAttesa.at(0)))) {
+                std::string intero;
+                intero.swap(inAttesa);
+                if (!controlloC1(intero, 0, lunghezzaCarattere(intero, 0))) {
+                    consegna(intero, true);
+                }
+            }
+            return;
+        }
+        completa(consegna);
+        if (byteAnnunciati(byte) > 1) {
+            inAttesa.push_back(static_cast<char>(byte));
+        } else {
+            consegna(std::string(1, static_cast<char>(byte)), true);
+        }
+    }
+
+    // The character under way, cut short, if there is one.
+    template <typename Consegna> void completa(Consegna&& consegna) {
+        if (!inAttesa.empty()) {
+            std::string monco;
+            monco.swap(inAttesa);
+            consegna(monco, false);
+        }
+    }
+
+private:
+    std::string inAttesa; // the first bytes of a character still arriving
+};
+
 } // namespace testo
