@@ -11,6 +11,7 @@
 
 #include "colonna.h"
 #include "editore.h"
+#include "flusso.h"
 #include "nomi.h"
 #include "posix.h"
 #include "tasti.h"
@@ -41,19 +42,10 @@ public:
     // A byte 0 to 255, tasti::fineByte, or tasti::nessunByte when nothing came within the wait:
     // at a terminal the rest of a sequence is waited for as long as a key's bytes take, through
     // a pipe what follows an Escape belongs to it and is waited for.
-    int prossimoByte(tasti::Attesa attesa) {
-        if (posizione == buffer.size() && !riempi(attesa)) {
-            return finito ? tasti::fineByte : tasti::nessunByte;
-        }
-        return static_cast<unsigned char>(buffer[posizione++]);
-    }
+    int prossimoByte(tasti::Attesa attesa) { return flusso.prossimoByte(attesa); }
 
     // Ctrl-D on an empty line: from now on the input is over, as at the end of a pipe.
-    void termina() {
-        buffer.clear();
-        posizione = 0;
-        finito = true;
-    }
+    void termina() { flusso.termina(); }
 
     bool daTerminale() const { return terminale; }
 
@@ -61,32 +53,17 @@ public:
     std::function<void()> allaRipresa;
 
 private:
-    bool riempi(tasti::Attesa attesa) {
-        buffer.clear();
-        posizione = 0;
-        if (finito) {
-            return false;
-        }
+    long leggi(char* dove, std::size_t quanti, tasti::Attesa attesa) {
         if (attesa == tasti::Attesa::pronto && !arrivaEntro(0)) {
-            return false;
+            return -1;
         }
         if (attesa == tasti::Attesa::sequenza && terminale && !arrivaEntro(attesaSequenzaMs)) {
-            return false;
+            return -1;
         }
-        // At a terminal, one byte at a time, so that what is typed after the last key the game
-        // reads is left to the shell.
-        const std::size_t quanti = terminale ? 1 : bloccoDiLettura;
-        buffer.resize(quanti);
         for (;;) {
-            const ssize_t letti = read(ingresso, &buffer[0], quanti);
-            if (letti > 0) {
-                buffer.resize(static_cast<std::size_t>(letti));
-                return true;
-            }
-            if (letti == 0) {
-                buffer.clear();
-                finito = true;
-                return false;
+            const ssize_t letti = read(ingresso, dove, quanti);
+            if (letti >= 0) {
+                return static_cast<long>(letti);
             }
             attendiDopo(errno);
         }
@@ -127,10 +104,13 @@ private:
         }
     }
 
-    std::string buffer;
-    std::size_t posizione = 0;
-    bool finito = false;
     const bool terminale = isatty(ingresso) != 0;
+    // At a terminal, one byte at a time, so that what is typed after the last key the game reads
+    // is left to the shell.
+    tasti::FlussoDiByte flusso{[this](char* dove, std::size_t quanti, tasti::Attesa attesa) {
+                                   return leggi(dove, quanti, attesa);
+                               },
+                               terminale ? 1 : bloccoDiLettura};
 };
 
 Lettore& lettore() {

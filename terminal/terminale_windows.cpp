@@ -5,6 +5,7 @@
 
 #include "terminale.h"
 
+#include "flusso.h"
 #include "nomi.h"
 #include "tasti.h"
 
@@ -94,46 +95,25 @@ bool tastoSpecialeTolto() {
     }
 }
 
-// Standard input that is not a console, a block at a time: a pipe never times out, so what
-// follows an Escape belongs to it.
-class LettoreFlusso {
-public:
-    int prossimoByte(tasti::Attesa attesa) {
-        if (posizione == letti && !riempi(attesa)) {
-            return finito ? tasti::fineByte : tasti::nessunByte;
-        }
-        return static_cast<unsigned char>(buffer[posizione++]);
+// Standard input that is not a console: a pipe never times out, so what follows an Escape
+// belongs to it; only "what is there already" can find nothing.
+long leggiFlusso(char* dove, std::size_t quanti, tasti::Attesa attesa) {
+    const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD pronti = 0;
+    if (attesa == tasti::Attesa::pronto &&
+        PeekNamedPipe(ingresso, nullptr, 0, nullptr, &pronti, nullptr) != 0 && pronti == 0) {
+        return -1; // a pipe with nothing in it yet; a file always has its next bytes
     }
-
-private:
-    bool riempi(tasti::Attesa attesa) {
-        posizione = 0;
-        letti = 0;
-        if (finito) {
-            return false;
-        }
-        const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
-        DWORD pronti = 0;
-        if (attesa == tasti::Attesa::pronto &&
-            PeekNamedPipe(ingresso, nullptr, 0, nullptr, &pronti, nullptr) != 0 && pronti == 0) {
-            return false; // a pipe with nothing in it yet; a file always has its next bytes
-        }
-        if (ReadFile(ingresso, buffer, sizeof buffer, &letti, nullptr) == 0) {
-            const DWORD errore = GetLastError();
-            if (errore != ERROR_BROKEN_PIPE && errore != ERROR_HANDLE_EOF) {
-                terminaPerErrore("impossibile leggere l'ingresso", EIO);
-            }
-            letti = 0;
-        }
-        finito = letti == 0;
-        return !finito;
-    }
-
-    char buffer[65536];
     DWORD letti = 0;
-    DWORD posizione = 0;
-    bool finito = false;
-};
+    if (ReadFile(ingresso, dove, static_cast<DWORD>(quanti), &letti, nullptr) == 0) {
+        const DWORD errore = GetLastError();
+        if (errore != ERROR_BROKEN_PIPE && errore != ERROR_HANDLE_EOF) {
+            terminaPerErrore("impossibile leggere l'ingresso", EIO);
+        }
+        return 0;
+    }
+    return static_cast<long>(letti);
+}
 
 bool ingressoDaConsole() {
     static const bool daConsole = console(GetStdHandle(STD_INPUT_HANDLE));
@@ -141,9 +121,9 @@ bool ingressoDaConsole() {
 }
 
 tasti::Decodificatore& decodificatore() {
-    static LettoreFlusso lettore;
+    static tasti::FlussoDiByte flusso(leggiFlusso, 65536);
     static tasti::Decodificatore istanza(
-        [](tasti::Attesa attesa) { return lettore.prossimoByte(attesa); });
+        [](tasti::Attesa attesa) { return flusso.prossimoByte(attesa); });
     return istanza;
 }
 

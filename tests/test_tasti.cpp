@@ -1,3 +1,4 @@
+#include "flusso.h"
 #include "tasti.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,39 @@ INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTastiConsole, testing::ValuesIn(casi
                          [](const testing::TestParamInfo<CasoConsole>& info) {
                              return info.param.nome;
                          });
+
+// A platform's reads, block by block, become one byte at a time: a read that finds nothing in
+// the wait is no byte, the end of the input stays the end, and so does Ctrl-D's.
+TEST(FlussoDiByte, DaiBlocchiAiByte) {
+    const std::vector<std::string> blocchi = {"ab", "", "c"};
+    std::size_t letture = 0;
+    std::vector<std::size_t> chiesti;
+    tasti::FlussoDiByte flusso(
+        [&](char* dove, std::size_t quanti, tasti::Attesa attesa) -> long {
+            chiesti.push_back(quanti);
+            if (attesa == tasti::Attesa::pronto) {
+                return -1;
+            }
+            if (letture == blocchi.size()) {
+                return 0;
+            }
+            const std::string& blocco = blocchi.at(letture++);
+            blocco.copy(dove, quanti);
+            return blocco.empty() ? 0 : static_cast<long>(blocco.size());
+        },
+        4);
+    EXPECT_EQ(flusso.prossimoByte(tasti::Attesa::tasto), 'a');
+    EXPECT_EQ(flusso.prossimoByte(tasti::Attesa::pronto), 'b'); // already read: no wait
+    EXPECT_EQ(flusso.prossimoByte(tasti::Attesa::pronto), tasti::nessunByte);
+    EXPECT_EQ(flusso.prossimoByte(tasti::Attesa::tasto), tasti::fineByte); // the empty block
+    EXPECT_EQ(flusso.prossimoByte(tasti::Attesa::tasto), tasti::fineByte);
+    EXPECT_EQ(letture, 2u); // nothing is read after the end
+    EXPECT_EQ(chiesti, (std::vector<std::size_t>{4, 4, 4}));
+
+    tasti::FlussoDiByte terminato([](char*, std::size_t, tasti::Attesa) -> long { return 1; }, 1);
+    terminato.termina();
+    EXPECT_EQ(terminato.prossimoByte(tasti::Attesa::tasto), tasti::fineByte);
+}
 
 TEST(CodiceSpeciale, NonAgisceComeTastoDelGioco) {
     for (const int codice :
