@@ -27,7 +27,7 @@ termios modiOriginali{};
 termios modoGioco{};
 volatile std::sig_atomic_t modiSalvati = 0;
 volatile std::sig_atomic_t ripreso = 0;       // for the reader: redraw what was on the screen
-volatile std::sig_atomic_t riprese = 0;       // how many SIGCONT came, for the stop's handler
+volatile std::sig_atomic_t riprese = 0;       // how many SIGCONT came, for a background start
 volatile std::sig_atomic_t modiAllaShell = 0; // our stop gave the shell its modes back
 
 // The moves to the end of the line being edited, for the handlers. Changed only while the
@@ -121,8 +121,7 @@ void suSospensione(int) {
         errno = erroreSalvato;
         return;
     }
-    const bool orfano = gruppoOrfano();
-    if (!orfano) {
+    if (!gruppoOrfano()) {
         vaiACapo(); // the shell's report starts on a line of its own
     }
     ripristinaModi();
