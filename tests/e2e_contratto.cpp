@@ -249,11 +249,7 @@ TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
 TEST_P(ShellInterattiva, ConTostopCtrlZInUnNomePoiKill) {
     ASSERT_NO_FATAL_FAILURE(comando("stty tostop"));
     ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
-    shell->segna();
-    shell->digita("1");
-    ASSERT_TRUE(shell->attendi("inserire ? : "));
-    shell->digita("1\r");
-    ASSERT_TRUE(shell->attendi("Nome : "));
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(*shell));
     shell->digita("An");
     ASSERT_TRUE(shell->attendi("An"));
     ASSERT_NO_FATAL_FAILURE(sospendi());
