@@ -178,7 +178,9 @@ void EditoreRiga::inserisci(const std::string& caratteri) {
         uscita.append(caratteri);
         return;
     }
-    ridisegnaDa(dove);
+    // Put before a mark, the text takes it away from the character it stood on.
+    const std::size_t seguente = dove + caratteri.size();
+    ridisegnaDa(dove, seguente < riga.size() && colonneA(seguente) == 0);
 }
 
 void EditoreRiga::cancellaTra(std::size_t da, std::size_t a) {
@@ -192,7 +194,7 @@ void EditoreRiga::cancellaTra(std::size_t da, std::size_t a) {
         return;
     }
     posizione = testo::inizioDelCarattere(riga, da);
-    ridisegnaDa(posizione);
+    ridisegnaDa(posizione, haSegniSenzaColonne(tolti));
 }
 
 void EditoreRiga::sostituisci(const std::string& nuova) {
@@ -204,9 +206,10 @@ void EditoreRiga::sostituisci(const std::string& nuova) {
            (static_cast<unsigned char>(riga.at(comune)) & 0xC0) == 0x80) {
         --comune; // redraw from the start of a character
     }
+    const bool segniTolti = haSegniSenzaColonne(riga.substr(comune));
     riga = nuova;
     posizione = riga.size();
-    ridisegnaDa(comune);
+    ridisegnaDa(comune, segniTolti);
 }
 
 void EditoreRiga::storia(bool indietro) {
@@ -250,6 +253,26 @@ std::size_t EditoreRiga::inizioParola() const {
         --inizio;
     }
     return inizio;
+}
+
+bool EditoreRiga::haSegniSenzaColonne(const std::string& parte) {
+    for (std::size_t i = 0; i < parte.size();) {
+        const std::size_t n = testo::lunghezzaCarattere(parte, i);
+        if (testo::colonneCarattere(parte, i, n) == 0) {
+            return true;
+        }
+        i += n;
+    }
+    return false;
+}
+
+std::size_t EditoreRiga::colonneA(std::size_t indice) const {
+    return testo::colonneCarattere(riga, indice, testo::lunghezzaCarattere(riga, indice));
+}
+
+std::size_t EditoreRiga::colonneDelPrecedente(std::size_t indice) const {
+    const std::size_t inizio = testo::inizioPrecedente(riga, indice);
+    return testo::colonneCarattere(riga, inizio, indice - inizio);
 }
 
 // A character that does not fit in what is left of the row goes to the start of the next one.
@@ -333,9 +356,17 @@ void EditoreRiga::portaCursore() {
         return;
     }
     if (verso.colonna == larghezza && posizione > 0) {
-        const std::size_t prima = testo::inizioPrecedente(riga, posizione);
+        // With the marks that stand on it, which a character written over the cell would lose.
+        std::size_t prima = testo::inizioPrecedente(riga, posizione);
+        while (prima > 0 && colonneA(prima) == 0) {
+            prima = testo::inizioPrecedente(riga, prima);
+        }
+        std::size_t fine = posizione;
+        while (fine < riga.size() && colonneA(fine) == 0) {
+            fine += testo::lunghezzaCarattere(riga, fine);
+        }
         muovi(puntoDi(prima));
-        scrivi(prima, posizione);
+        scrivi(prima, fine);
         return;
     }
     muovi(verso);
@@ -343,12 +374,30 @@ void EditoreRiga::portaCursore() {
 
 // Erases the screen from the character at `indice` on, writes the line from there and puts the
 // cursor back in its place.
-void EditoreRiga::ridisegnaDa(std::size_t indice) {
+void EditoreRiga::ridisegnaDa(std::size_t indice, bool segniTolti) {
     std::size_t da = testo::inizioDelCarattere(riga, indice);
-    while (da > 0 && puntoDi(da).colonna == larghezza) {
-        da = testo::inizioPrecedente(riga, da); // not from the end of a row: see muovi
+    if (segniTolti) {
+        // A terminal puts a mark on the cell before it, so only writing that cell again takes it
+        // away: the redraw starts at the character the marks stood on.
+        while (da > 0 && colonneDelPrecedente(da) == 0) {
+            da = testo::inizioPrecedente(riga, da);
+        }
+        if (da > 0) {
+            da = testo::inizioPrecedente(riga, da);
+        }
     }
-    muovi(puntoDi(da));
+    // From right after the character before, not from the cell this one goes to: a wide
+    // character that no longer fits there leaves a cell that held something else. Not from the
+    // end of a row: see muovi.
+    Punto inizio = dopo(da);
+    if (inizio.colonna == larghezza && da < riga.size() && colonneA(da) > 0) {
+        inizio = {inizio.riga + 1, 0}; // a full row: nothing of it changes
+    }
+    while (da > 0 && inizio.colonna == larghezza) {
+        da = testo::inizioPrecedente(riga, da);
+        inizio = dopo(da);
+    }
+    muovi(inizio);
     uscita += "\x1b[J";
     scrivi(da, riga.size());
     portaCursore();

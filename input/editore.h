@@ -63,7 +63,10 @@ private:
     void muovi(Punto verso);
     std::string mossa(Punto da, Punto verso) const;
     void portaCursore();
-    void ridisegnaDa(std::size_t indice);
+    void ridisegnaDa(std::size_t indice, bool segniTolti);
+    static bool haSegniSenzaColonne(const std::string& parte);
+    std::size_t colonneA(std::size_t indice) const;
+    std::size_t colonneDelPrecedente(std::size_t indice) const;
     void scrivi(std::size_t da, std::size_t a);
 
     std::string riga;

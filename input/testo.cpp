@@ -1,5 +1,7 @@
 #include "testo.h"
 
+#include <algorithm>
+
 namespace testo {
 
 namespace {
@@ -46,25 +48,26 @@ struct Intervallo {
     char32_t a;
 };
 
-bool in(char32_t punto, const Intervallo* intervalli, std::size_t quanti) {
-    for (std::size_t k = 0; k < quanti; ++k) {
-        if (punto >= intervalli[k].da && punto <= intervalli[k].a) {
-            return true;
-        }
-    }
-    return false;
+#include "larghezze.inc"
+
+template <std::size_t quanti> bool in(char32_t punto, const Intervallo (&intervalli)[quanti]) {
+    const Intervallo* dopo = std::upper_bound(
+        intervalli, intervalli + quanti, punto,
+        [](char32_t cercato, const Intervallo& intervallo) { return cercato < intervallo.da; });
+    return dopo != intervalli && punto <= (dopo - 1)->a;
 }
 
-const Intervallo larghi[] = {
-    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
-    {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
-    {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-    {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+// Where terminals and the C library part from the database's properties alone.
+const Intervallo sempreLarghi[] = {
+    {0x3248, 0x324F}, // circled numbers on black squares, ambiguous, wide next to CJK text
+    {0x4DC0, 0x4DFF}, // the hexagrams, drawn as the ideographs around them
 };
-
-const Intervallo combinanti[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+const Intervallo vocaliEFinaliHangul[] = {
+    {0x1160, 0x11FF}, // Hangul medial vowels and final consonants join the syllable before
+    {0xD7B0, 0xD7FF},
+};
+const Intervallo trattinoMorbido[] = {
+    {0x00AD, 0x00AD}, // a format character, yet shown as a hyphen
 };
 
 } // namespace
@@ -116,10 +119,16 @@ std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n)
         return 1;
     }
     const char32_t punto = puntoDiCodice(s, i, n);
-    if (in(punto, combinanti, sizeof combinanti / sizeof combinanti[0])) {
+    if (in(punto, sempreLarghi)) {
+        return 2;
+    }
+    if (in(punto, prefissi) || in(punto, trattinoMorbido)) {
+        return 1;
+    }
+    if (in(punto, senzaColonne) || in(punto, vocaliEFinaliHangul)) {
         return 0;
     }
-    return in(punto, larghi, sizeof larghi / sizeof larghi[0]) ? 2 : 1;
+    return in(punto, larghi) ? 2 : 1;
 }
 
 bool controlloC1(const std::string& s, std::size_t i, std::size_t n) {

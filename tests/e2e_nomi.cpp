@@ -363,3 +363,32 @@ TEST(NomeAlTerminale, UnNomeLungoVaACapoEdEModificabile) {
 }
 
 } // namespace
+
+namespace {
+
+// At 20 columns the prompt leaves five on the name's first row. A wide character that no longer
+// fits on a row goes to the next, and what stood before it goes with it; emoji take two columns.
+TEST(NomeAlTerminale, CaratteriLarghiAlBordoDellaRiga) {
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    FinestraTmux finestra(20, 20);
+    ASSERT_TRUE(finestra.attendiUltime({"        scelta :"}));
+    finestra.premi("1");
+    ASSERT_TRUE(finestra.attendiUltime({"        quanti gioca", "tori vuoi inserire ?", " :"}));
+    finestra.premi("1 Enter");
+    ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.", "1", "        Nome :"}));
+    finestra.premi("abcdY\xe6\xbc\xa2");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : abcdY", "\xe6\xbc\xa2"}));
+    finestra.premi("Left BSpace");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : abcd", "\xe6\xbc\xa2"}));
+    const std::string razzo = "\xf0\x9f\x9a\x80";
+    finestra.premi("C-u ab" + razzo + razzo + razzo + "cd");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : ab" + razzo, razzo + razzo + "cd"}));
+    finestra.premi("Left Left Left BSpace");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : ab" + razzo, razzo + "cd"}));
+    finestra.premi("Enter");
+    EXPECT_TRUE(finestra.attendiUltime({"        Quantita' sc", "hede ? :"}));
+}
+
+} // namespace

@@ -1,10 +1,14 @@
 #include "editore.h"
 #include "nomi.h"
 #include "tasti.h"
+#include "testo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -386,6 +390,215 @@ TEST(EditoreDopoUnoStop, RidisegnaLaRigaAInizioRiga) {
     editore.applica(H);
     EXPECT_EQ(editore.daScrivere(), "\r");
     EXPECT_EQ(editore.testo(), "abcdefgh");
+}
+
+} // namespace
+
+namespace {
+
+// A terminal's screen as the editor's bytes leave it: text with the wrapping of a terminal (a
+// character that does not fit on what is left of the row goes to the next one, and after the
+// row's last cell the cursor waits there until the next character), CR, LF, the cursor moves
+// and ESC [ J. The row the line starts on is filled up to its column with the prompt's '>'.
+class SchermoVirtuale {
+public:
+    SchermoVirtuale(std::size_t colonnaIniziale, std::size_t larghezza)
+        : larghezza(larghezza), colonna(colonnaIniziale) {
+        righe.emplace_back(larghezza, std::string());
+        for (std::size_t c = 0; c < colonnaIniziale; ++c) {
+            righe.at(0).at(c) = ">";
+        }
+    }
+
+    void scrivi(const std::string& byte) {
+        for (std::size_t i = 0; i < byte.size();) {
+            if (byte.at(i) == '\x1b') {
+                i = sequenza(byte, i);
+                continue;
+            }
+            const std::size_t n = testo::lunghezzaCarattere(byte, i);
+            carattere(byte.substr(i, n), testo::colonneCarattere(byte, i, n));
+            i += n;
+        }
+    }
+
+    // Each row's cells joined, the second cell of a wide character left out; an empty cell is a
+    // blank, and the blanks at a row's end are left out, as are the empty rows at the end.
+    std::vector<std::string> testo() const {
+        std::vector<std::string> risultato;
+        for (const std::vector<std::string>& riga : righe) {
+            std::string unita;
+            for (const std::string& cella : riga) {
+                unita += cella.empty() ? " " : cella == seconda ? "" : cella;
+            }
+            unita.erase(unita.find_last_not_of(' ') + 1);
+            risultato.push_back(unita);
+        }
+        while (!risultato.empty() && risultato.back().empty()) {
+            risultato.pop_back();
+        }
+        return risultato;
+    }
+
+    // The cursor as the editor counts it: right after a row's last cell, the column is the width.
+    std::pair<std::size_t, std::size_t> cursore() const {
+        return {riga, inAttesa ? larghezza : colonna};
+    }
+
+private:
+    static constexpr const char* seconda = "\x01";
+
+    std::vector<std::string>& rigaAttuale() {
+        while (righe.size() <= riga) {
+            righe.emplace_back(larghezza, std::string());
+        }
+        return righe.at(riga);
+    }
+
+    void carattere(const std::string& c, std::size_t colonne) {
+        if (c == "\r") {
+            colonna = 0;
+            inAttesa = false;
+            return;
+        }
+        if (c == "\n") {
+            ++riga;
+            inAttesa = false;
+            return;
+        }
+        if (colonne == 0) {
+            // On the cell before; on the prompt's, a mark that no redraw of the line can take
+            // away again, so the marks at the line's start are left out.
+            if (colonna > 0 || inAttesa) {
+                std::string& cella = rigaAttuale().at(inAttesa ? colonna : colonna - 1);
+                if (cella.front() != '>') {
+                    cella += c;
+                }
+            }
+            return;
+        }
+        if (inAttesa || colonna + colonne > larghezza) {
+            ++riga;
+            colonna = 0;
+            inAttesa = false;
+        }
+        rigaAttuale().at(colonna) = c;
+        if (colonne == 2) {
+            rigaAttuale().at(colonna + 1) = seconda;
+        }
+        colonna += colonne;
+        if (colonna == larghezza) {
+            colonna = larghezza - 1;
+            inAttesa = true;
+        }
+    }
+
+    std::size_t sequenza(const std::string& byte, std::size_t i) {
+        std::size_t fine = i + 2;
+        std::size_t quante = 0;
+        while (byte.at(fine) >= '0' && byte.at(fine) <= '9') {
+            quante = quante * 10 + static_cast<std::size_t>(byte.at(fine) - '0');
+            ++fine;
+        }
+        inAttesa = false;
+        switch (byte.at(fine)) {
+        case 'A':
+            riga -= std::min(riga, quante);
+            break;
+        case 'B':
+            riga += quante;
+            break;
+        case 'C':
+            colonna = std::min(larghezza - 1, colonna + quante);
+            break;
+        case 'D':
+            colonna -= std::min(colonna, quante);
+            break;
+        case 'J':
+            for (std::size_t c = colonna; c < larghezza; ++c) {
+                rigaAttuale().at(c).clear();
+            }
+            righe.resize(riga + 1);
+            break;
+        default:
+            ADD_FAILURE() << "unexpected sequence " << byte.substr(i, fine + 1 - i);
+        }
+        return fine + 1;
+    }
+
+    std::size_t larghezza;
+    std::vector<std::vector<std::string>> righe;
+    std::size_t riga = 0;
+    std::size_t colonna;
+    bool inAttesa = false;
+};
+
+// What the screen must show for a line: the prompt, then the line wrapped as a terminal wraps it.
+std::vector<std::string> atteso(std::size_t colonnaIniziale, std::size_t larghezza,
+                                const std::string& riga) {
+    SchermoVirtuale schermo(colonnaIniziale, larghezza);
+    schermo.scrivi(riga);
+    return schermo.testo();
+}
+
+// Where the cursor must stand: on the cell the character at the cursor takes, which is the next
+// row's first when it does not fit on this one; at the end, right after the last character.
+std::pair<std::size_t, std::size_t> cursoreAtteso(std::size_t colonnaIniziale,
+                                                  std::size_t larghezza, const std::string& riga,
+                                                  std::size_t cursore) {
+    SchermoVirtuale schermo(colonnaIniziale, larghezza);
+    schermo.scrivi(riga.substr(0, cursore));
+    const auto [r, c] = schermo.cursore();
+    if (cursore < riga.size()) {
+        const std::size_t n = testo::lunghezzaCarattere(riga, cursore);
+        if (c + testo::colonneCarattere(riga, cursore, n) > larghezza) {
+            return {r + 1, 0};
+        }
+    }
+    return {r, c};
+}
+
+// Random edits of lines with wide characters, combining marks and wrapping, at narrow widths:
+// after every key the screen shows exactly the prompt and the line, and the cursor stands where
+// the editor's cursor is.
+TEST(EditoreSulloSchermo, OgniTastoLasciaLoSchermoComeLaRiga) {
+    const std::vector<std::string> pezzi = {"a",
+                                            "b",
+                                            " ",
+                                            "\xe6\xbc\xa2" /* 漢 */,
+                                            "\xf0\x9f\x9a\x80" /* 🚀 */,
+                                            "e\xcc\x81" /* e + combining acute */,
+                                            "\xe2\x9a\xbd" /* ⚽ */};
+    const std::vector<int> movimenti = {L, R, H, E, B, X, B, L, 0x17 /* Ctrl-W */, U, D};
+    std::mt19937 generatore(20261216);
+    const std::vector<std::string> storico = {"\xe6\xbc\xa2\xe6\xbc\xa2xyz"};
+    for (int prova = 0; prova < 1000; ++prova) {
+        const std::size_t larghezza = 4 + generatore() % 17;
+        const std::size_t colonna = generatore() % larghezza;
+        EditoreRiga editore(colonna, larghezza, storico);
+        SchermoVirtuale schermo(colonna, larghezza);
+        std::string tasti;
+        for (int k = 0; k < 40; ++k) {
+            const bool scrivi = generatore() % 3 != 0;
+            if (scrivi) {
+                const std::string& pezzo = pezzi.at(generatore() % pezzi.size());
+                for (const char c : pezzo) {
+                    editore.applica(static_cast<unsigned char>(c));
+                }
+                tasti += pezzo;
+            } else {
+                const int tasto = movimenti.at(generatore() % movimenti.size());
+                editore.applica(tasto);
+                tasti += "<" + std::to_string(tasto) + ">";
+            }
+            schermo.scrivi(editore.daScrivere());
+            ASSERT_EQ(schermo.testo(), atteso(colonna, larghezza, editore.testo()))
+                << "width " << larghezza << ", column " << colonna << ", keys " << tasti;
+            ASSERT_EQ(schermo.cursore(),
+                      cursoreAtteso(colonna, larghezza, editore.testo(), editore.cursore()))
+                << "width " << larghezza << ", column " << colonna << ", keys " << tasti;
+        }
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwchar>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,7 +43,78 @@ const CasoCarattere casiCaratteri[] = {
     {"surrogato", "\xed\xa0\x80", 1, 2, 1},
     {"oltreUnicode", "\xf4\x90\x80\x80", 1, 3, 1},
     {"continuazioniDopoUnCarattere", "\xc3\xb2\x80", 2, 2, 1},
+    {"pallone", "\xe2\x9a\xbd", 3, 0, 2},
+    {"tazza", "\xe2\x98\x95", 3, 0, 2},
+    {"spunta", "\xe2\x9c\x85", 3, 0, 2},
+    {"stella", "\xe2\xad\x90", 3, 0, 2},
+    {"cuoreNelTesto", "\xe2\x9d\xa4", 3, 0, 1}, // an emoji only with U+FE0F after it
+    {"razzo", "\xf0\x9f\x9a\x80", 4, 0, 2},
+    {"scarpetta", "\xf0\x9f\xa9\xb0", 4, 0, 2},
+    {"segnoThai", "\xe0\xb8\xb1", 3, 0, 0},
+    {"segnoDevanagari", "\xe0\xa4\x81", 3, 0, 0},
+    {"vocaleDevanagariCheOccupa", "\xe0\xa4\xbe", 3, 0, 1},
+    {"vocaleHangul", "\xe1\x85\xa1", 3, 0, 0},
+    {"sillabaHangul", "\xea\xb0\x80", 3, 0, 2},
+    {"trattinoMorbido", "\xc2\xad", 2, 0, 1},
+    {"spazioSenzaLarghezza", "\xe2\x80\x8b", 3, 0, 0},
+    {"esagramma", "\xe4\xb7\x80", 3, 0, 2},
+    {"segnoArabicoCheSiVede", "\xd8\x80", 2, 0, 1},
 };
+
+std::string utf8(char32_t punto) {
+    std::string s;
+    if (punto < 0x80) {
+        s += static_cast<char>(punto);
+    } else if (punto < 0x800) {
+        s += static_cast<char>(0xC0 | (punto >> 6));
+        s += static_cast<char>(0x80 | (punto & 0x3F));
+    } else if (punto < 0x10000) {
+        s += static_cast<char>(0xE0 | (punto >> 12));
+        s += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (punto & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (punto >> 18));
+        s += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (punto & 0x3F));
+    }
+    return s;
+}
+
+// Every code point the C library gives a width under C.UTF-8 has the same width here: no
+// difference remains. It gives none (-1) to the code points its version of Unicode leaves
+// unassigned, which include what later versions added (Kawi's marks, the Egyptian hieroglyph
+// format controls of Unicode 15), to the private use areas and to the noncharacters; there ours
+// follow the database this build was made from.
+TEST(Larghezze, ComeLaLibreriaCPerOgniPuntoDiCodice) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    std::vector<std::string> diversi;
+    std::size_t senzaLarghezzaNellaLibreria = 0;
+    for (char32_t punto = 0xA0; punto <= 0x10FFFF; ++punto) {
+        if (punto >= 0xD800 && punto <= 0xDFFF) {
+            continue; // no character: UTF-8 cannot carry them
+        }
+        const std::string carattere = utf8(punto);
+        const std::size_t n = testo::lunghezzaCarattere(carattere, 0);
+        ASSERT_EQ(n, carattere.size());
+        const std::size_t nostre = testo::colonneCarattere(carattere, 0, n);
+        const int loro = wcwidth(static_cast<wchar_t>(punto));
+        if (loro < 0) {
+            ++senzaLarghezzaNellaLibreria;
+        } else if (nostre != static_cast<std::size_t>(loro) && diversi.size() < 20) {
+            std::ostringstream riga;
+            riga << std::hex << "U+" << static_cast<unsigned long>(punto) << ": " << nostre
+                 << " here, " << loro << " in the C library";
+            diversi.push_back(riga.str());
+        }
+    }
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(diversi, std::vector<std::string>{});
+    // Most code points are unassigned; a C library that knew none would prove nothing.
+    EXPECT_LT(senzaLarghezzaNellaLibreria, 0x10FFFFu - 0x10000u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Tabella, Caratteri, testing::ValuesIn(casiCaratteri),
                          [](const testing::TestParamInfo<CasoCarattere>& info) {
