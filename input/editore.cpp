@@ -4,6 +4,7 @@
 #include "tasti.h"
 #include "testo.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -27,6 +28,7 @@ EditoreRiga::EditoreRiga(std::size_t colonna, std::size_t colonne,
       storico(righePrecedenti), voceStorico(righePrecedenti.size()) {
     colonnaIniziale = colonna % larghezza;
     schermo = {0, colonnaIniziale};
+    frontiera = {0, schermo};
 }
 
 std::string EditoreRiga::daScrivere() {
@@ -122,6 +124,7 @@ void EditoreRiga::completaInAttesa() {
 
 void EditoreRiga::riprendiAInizioRiga() {
     colonnaIniziale = 0;
+    cambiataDa(0);
     schermo = {0, 0};
     scrivi(0, riga.size());
     portaCursore();
@@ -151,6 +154,7 @@ void EditoreRiga::inserisci(const std::string& caratteri) {
     }
     const std::size_t dove = posizione;
     riga.insert(dove, caratteri);
+    cambiataDa(dove);
     if (c1Tra(dove, dove + caratteri.size() + 3)) {
         riga.erase(dove, caratteri.size()); // stray bytes that would join into a C1 control
         return;
@@ -189,6 +193,7 @@ void EditoreRiga::cancellaTra(std::size_t da, std::size_t a) {
     }
     const std::string tolti = riga.substr(da, a - da);
     riga.erase(da, a - da);
+    cambiataDa(da);
     if (c1Tra(da, da + 3)) {
         riga.insert(da, tolti); // the bytes on either side would join into a C1 control
         return;
@@ -208,6 +213,7 @@ void EditoreRiga::sostituisci(const std::string& nuova) {
     }
     const bool segniTolti = haSegniSenzaColonne(riga.substr(comune));
     riga = nuova;
+    cambiataDa(comune);
     posizione = riga.size();
     ridisegnaDa(comune, segniTolti);
 }
@@ -285,14 +291,45 @@ EditoreRiga::Punto EditoreRiga::avanza(Punto punto, std::size_t colonne) const {
     return punto;
 }
 
-EditoreRiga::Punto EditoreRiga::dopo(std::size_t indice) const {
-    Punto punto{0, colonnaIniziale};
-    for (std::size_t i = 0; i < indice;) {
-        const std::size_t n = testo::lunghezzaCarattere(riga, i);
-        punto = avanza(punto, testo::colonneCarattere(riga, i, n));
-        i += n;
+// The rows before the change keep their starts; the rest are laid out again when asked for.
+void EditoreRiga::cambiataDa(std::size_t indice) {
+    while (!inizioRighe.empty() && inizioRighe.back() >= indice) {
+        inizioRighe.pop_back();
     }
-    return punto;
+    if (frontiera.indice >= indice) {
+        frontiera = inizioRighe.empty() ? Frontiera{0, {0, colonnaIniziale}}
+                                        : Frontiera{inizioRighe.back(), {inizioRighe.size(), 0}};
+    }
+}
+
+// From the start of the row the character before `indice` is on, so that a key costs the
+// columns of a row, not the whole line before it.
+EditoreRiga::Punto EditoreRiga::dopo(std::size_t indice) const {
+    if (indice > frontiera.indice) {
+        frontiera = cammina(frontiera, indice, true);
+        return frontiera.punto;
+    }
+    const auto seguente = std::lower_bound(inizioRighe.begin(), inizioRighe.end(), indice);
+    if (seguente == inizioRighe.begin()) {
+        return cammina({0, {0, colonnaIniziale}}, indice, false).punto;
+    }
+    const auto numero = static_cast<std::size_t>(seguente - inizioRighe.begin());
+    return cammina({*(seguente - 1), {numero, 0}}, indice, false).punto;
+}
+
+// From a place in the line over its characters up to `a`, keeping each row they start when
+// `nuoveRighe`.
+EditoreRiga::Frontiera EditoreRiga::cammina(Frontiera da, std::size_t a, bool nuoveRighe) const {
+    while (da.indice < a) {
+        const std::size_t n = testo::lunghezzaCarattere(riga, da.indice);
+        const Punto prima = da.punto;
+        da.punto = avanza(da.punto, testo::colonneCarattere(riga, da.indice, n));
+        if (nuoveRighe && da.punto.riga != prima.riga) {
+            inizioRighe.push_back(da.indice);
+        }
+        da.indice += n;
+    }
+    return da;
 }
 
 // The cell of the character at `indice`, which may be the first of the next row; at the end of

@@ -58,7 +58,10 @@ private:
     bool c1Attorno(std::size_t indice) const;
 
     Punto avanza(Punto punto, std::size_t colonne) const;
+    void cambiataDa(std::size_t indice);
     Punto dopo(std::size_t indice) const;
+    struct Frontiera;
+    Frontiera cammina(Frontiera da, std::size_t a, bool nuoveRighe) const;
     Punto puntoDi(std::size_t indice) const;
     void muovi(Punto verso);
     std::string mossa(Punto da, Punto verso) const;
@@ -71,6 +74,15 @@ private:
 
     std::string riga;
     std::size_t posizione = 0;
+    // Where each row after the first begins, as far as the line has been laid out: up to the
+    // frontier, which holds the place after its bytes.
+    struct Frontiera {
+        std::size_t indice = 0;
+        Punto punto;
+    };
+
+    mutable std::vector<std::size_t> inizioRighe;
+    mutable Frontiera frontiera;
     testo::CarattereInArrivo inArrivo;
     std::size_t colonnaIniziale;
     std::size_t larghezza;
