@@ -21,8 +21,12 @@ bool inPrimoPiano();
 void vaiACapo();
 // Writes what the line editor drew, and then keeps what takes the cursor from there to the end
 // of the line being edited (empty when none is), for vaiACapo. A signal comes only before or after
-// both, so that the moves kept are always those from where the terminal's cursor stands.
+// both, so that the moves kept are always those from where the terminal's cursor stands. The
+// line is drawn on the terminal the keys come from: the output when it is that terminal, else
+// the terminal itself, so that with the output redirected what is typed still shows.
 void scriviRigaInModifica(const std::string& disegno, const std::string& versoLaFine);
+// Whether the editor draws elsewhere than on the output, which then starts it at the first column.
+bool ecoFuoriDallUscita();
 
 // Handlers for job control and for every signal that ends the process, but those that were
 // ignored at start, which stay ignored.

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,6 +36,11 @@ volatile std::sig_atomic_t modiAllaShell = 0; // our stop gave the shell its mod
 // handled signals are held back, so a handler always reads them whole.
 char versoLaFine[128];
 std::size_t lunghezzaVersoLaFine = 0;
+
+// Where the line editor draws: the output, or, where the output is not a terminal, the
+// terminal of the input (-1 where it cannot be written). Whether a line is left open there.
+int descrittoreEco = STDOUT_FILENO;
+volatile std::sig_atomic_t ecoAperta = 0;
 
 // The signals whose default action is not to end the process: the rest, whatever the system
 // numbers it (the real-time signals and any a kernel adds), ends it and so restores first.
@@ -184,6 +191,38 @@ void installa(int segnale, void (*gestore)(int), int opzioni) {
     }
 }
 
+// The terminal of the input, opened for writing on its own; the input itself where it was
+// opened for reading and writing, as a login's terminal is.
+int terminaleDellIngresso() {
+    const char* nome = ttyname(ingresso);
+    if (nome != nullptr) {
+        const int descrittore = open(nome, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (descrittore >= 0) {
+            return descrittore;
+        }
+    }
+    const int modo = fcntl(ingresso, F_GETFL);
+    return modo >= 0 && (modo & O_ACCMODE) == O_RDWR ? ingresso : -1;
+}
+
+// All of it, waiting where the terminal takes no more for now.
+void scriviSullEco(const std::string& testo) {
+    const char* dati = testo.data();
+    std::size_t quanti = testo.size();
+    while (quanti > 0 && descrittoreEco >= 0) {
+        const ssize_t scritti = write(descrittoreEco, dati, quanti);
+        if (scritti > 0) {
+            dati += scritti;
+            quanti -= static_cast<std::size_t>(scritti);
+        } else if (scritti < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd attesa{descrittoreEco, POLLOUT, 0};
+            poll(&attesa, 1, -1);
+        } else if (scritti < 0 && errno != EINTR) {
+            terminaPerErrore("impossibile scrivere sull'uscita", errno);
+        }
+    }
+}
+
 } // namespace
 
 bool inPrimoPiano() {
@@ -196,6 +235,9 @@ void preparaModi() {
         return;
     }
     attendiPrimoPiano();
+    if (isatty(STDOUT_FILENO) == 0) {
+        descrittoreEco = terminaleDellIngresso();
+    }
     if (tcgetattr(ingresso, &modiOriginali) == 0) {
         modoGioco = modoDiGiocoDa(modiOriginali);
         modiSalvati = 1;
@@ -218,29 +260,44 @@ void impostaModoDiGioco() {
 void vaiACapo() {
     // Never from the background: with tostop the write would stop the game inside a handler,
     // and without it the line would land in the shell's.
-    const bool rigaAperta = colonnaUscita != nullptr && colonnaUscita->colonna() != 0;
-    if ((rigaAperta || lunghezzaVersoLaFine > 0) && inPrimoPiano()) {
+    const bool sullUscita = descrittoreEco == STDOUT_FILENO;
+    const bool rigaAperta =
+        sullUscita ? colonnaUscita != nullptr && colonnaUscita->colonna() != 0 : ecoAperta != 0;
+    if ((rigaAperta || lunghezzaVersoLaFine > 0) && descrittoreEco >= 0 && inPrimoPiano()) {
         if (lunghezzaVersoLaFine > 0) {
-            const ssize_t mossi = write(STDOUT_FILENO, versoLaFine, lunghezzaVersoLaFine);
+            const ssize_t mossi = write(descrittoreEco, versoLaFine, lunghezzaVersoLaFine);
             static_cast<void>(mossi);
         }
         // In the game's mode the terminal itself turns a newline into CR LF.
         const bool nelModoDiGioco = modiSalvati != 0 && inPrimoPiano();
         const ssize_t scritti =
-            nelModoDiGioco ? write(STDOUT_FILENO, "\n", 1) : write(STDOUT_FILENO, "\r\n", 2);
+            nelModoDiGioco ? write(descrittoreEco, "\n", 1) : write(descrittoreEco, "\r\n", 2);
         static_cast<void>(scritti); // nothing more can be done about a failed write here
+        ecoAperta = 0;
     }
 }
 
+bool ecoFuoriDallUscita() {
+    return descrittoreEco != STDOUT_FILENO;
+}
+
 void scriviRigaInModifica(const std::string& disegno, const std::string& passi) {
+    const auto scrivi = [&disegno] {
+        if (descrittoreEco == STDOUT_FILENO) {
+            std::cout << disegno << std::flush;
+        } else if (!disegno.empty()) {
+            scriviSullEco(disegno);
+            ecoAperta = disegno.back() != '\n';
+        }
+    };
     if (passi.empty() && lunghezzaVersoLaFine == 0) {
-        std::cout << disegno << std::flush; // typing at the end: no moves before or after
+        scrivi(); // typing at the end: no moves before or after
         return;
     }
     const sigset_t gestiti = tuttiIGestiti();
     sigset_t prima;
     pthread_sigmask(SIG_BLOCK, &gestiti, &prima);
-    std::cout << disegno << std::flush;
+    scrivi();
     // Moves are a few bytes; any that would not fit are left out rather than cut.
     lunghezzaVersoLaFine = passi.size() <= sizeof versoLaFine ? passi.size() : 0;
     passi.copy(versoLaFine, lunghezzaVersoLaFine);

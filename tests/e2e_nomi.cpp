@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -389,6 +390,45 @@ TEST(NomeAlTerminale, CaratteriLarghiAlBordoDellaRiga) {
     ASSERT_TRUE(finestra.attendiUltime({"        Nome : ab" + razzo, razzo + "cd"}));
     finestra.premi("Enter");
     EXPECT_TRUE(finestra.attendiUltime({"        Quantita' sc", "hede ? :"}));
+}
+
+} // namespace
+
+namespace {
+
+// With the output redirected, a name typed at the terminal still shows there, where the keys
+// come from, and only there; the line is ended there when the game is interrupted.
+TEST(NomeAlTerminale, ConLUscitaAltroveLEcoRestaSulTerminale) {
+    SessionePty pty(true);
+    finoAlNome(pty);
+    pty.segna();
+    pty.digita("Anna");
+    ASSERT_TRUE(pty.attendiSulTerminale("Anna"));
+    pty.digita("\x1b[D\x1b[DX");
+    ASSERT_TRUE(pty.attendiSulTerminale("Xna"));
+    pty.digita("\r");
+    ASSERT_TRUE(pty.attendi("schede ? : "));
+    EXPECT_EQ(pty.dalSegno().find("Anna"), std::string::npos);
+    ASSERT_TRUE(pty.attendiSulTerminale("\r\n"));
+    pty.segna();
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("scelta : "));
+    pty.digita("v");
+    ASSERT_TRUE(pty.attendi("AnXna"));
+    pty.segna();
+    pty.digita("x1");
+    ASSERT_TRUE(pty.attendi("inserire ? : "));
+    pty.digita("1\r");
+    ASSERT_TRUE(pty.attendi("Nome : "));
+    pty.digita("Bru\x1b[D");
+    ASSERT_TRUE(pty.attendiSulTerminale("\x1b[1D"));
+    kill(pty.pid(), SIGINT);
+    // From the end of the name, a fresh line for the shell.
+    ASSERT_TRUE(pty.attendiSulTerminale("\x1b[1C\r\n"));
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.segnale, SIGINT);
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
 }
 
 } // namespace

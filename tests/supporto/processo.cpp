@@ -290,6 +290,24 @@ void SessionePty::chiudiUscita() {
     }
 }
 
+bool SessionePty::attendiSulTerminale(const std::string& testo, std::chrono::milliseconds limite) {
+    const auto scadenza = Orologio::now() + limite;
+    while (sulTerminaleDaiTasti.find(testo) == std::string::npos) {
+        if (Orologio::now() >= scadenza) {
+            return false;
+        }
+        pollfd attesa{master, POLLIN, 0};
+        if (poll(&attesa, 1, 50) > 0) {
+            char blocco[4096];
+            const ssize_t n = read(master, blocco, sizeof blocco);
+            if (n > 0) {
+                sulTerminaleDaiTasti.append(blocco, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    return true;
+}
+
 bool SessionePty::leggiDisponibile(int attesaMs) {
     if (uscita < 0) {
         return false;
@@ -347,6 +365,15 @@ void SessionePty::digita(const std::string& byte) {
     while (leggiDisponibile(0)) {
     }
     primaDeiTasti = output.size();
+    if (uscita != master) {
+        for (pollfd attesa{master, POLLIN, 0}; poll(&attesa, 1, 0) > 0;) {
+            char blocco[4096];
+            if (read(master, blocco, sizeof blocco) <= 0) {
+                break;
+            }
+        }
+        sulTerminaleDaiTasti.clear();
+    }
     // A long paste fills the terminal's buffers: what the program writes meanwhile is read, as a
     // terminal would show it, so that neither side waits for the other.
     std::size_t scritti = 0;

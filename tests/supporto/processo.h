@@ -88,6 +88,12 @@ public:
 
     // Closes the reading end of the output, so the program's next write breaks the pipe.
     void chiudiUscita();
+    // With the output on a pipe: waits until what the program wrote on the terminal itself
+    // since the last keys typed contains `testo`.
+    bool attendiSulTerminale(const std::string& testo,
+                             std::chrono::milliseconds limite = std::chrono::seconds(30));
+    // What the program wrote on the terminal itself since the last keys typed, read so far.
+    const std::string& sulTerminale() const { return sulTerminaleDaiTasti; }
 
     // Waits for the program to end; false at the time limit.
     bool attendiFine(Esito& esito, std::chrono::milliseconds limite = std::chrono::seconds(30));
@@ -109,7 +115,8 @@ private:
     termios iniziali{};
     std::string output;
     std::size_t segno = 0;
-    std::size_t primaDeiTasti = 0; // how much output there was when the last keys were typed
+    std::size_t primaDeiTasti = 0;    // how much output there was when the last keys were typed
+    std::string sulTerminaleDaiTasti; // with the output on a pipe, the terminal's since the keys
 };
 
 // From the main menu to the first name of an add command for `giocatori` players, at a terminal.
