@@ -122,10 +122,10 @@ void EditoreRiga::completaInAttesa() {
     inArrivo.completa([this](const std::string& caratteri, bool) { inserisci(caratteri); });
 }
 
-void EditoreRiga::riprendiAInizioRiga() {
-    colonnaIniziale = 0;
+void EditoreRiga::riprendiDallaColonna(std::size_t colonna) {
+    colonnaIniziale = colonna % larghezza;
     cambiataDa(0);
-    schermo = {0, 0};
+    schermo = {0, colonnaIniziale};
     scrivi(0, riga.size());
     portaCursore();
 }

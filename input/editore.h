@@ -27,9 +27,9 @@ public:
     // on an empty line, ends it without one.
     Stato applica(int tasto);
 
-    // After a stop, the shell has left the cursor at the start of a line of its own: the line is
-    // drawn again there.
-    void riprendiAInizioRiga();
+    // After a stop, the shell has left the cursor on a line of its own, where the prompt may have
+    // been drawn again up to `colonna`: the line is drawn again from there.
+    void riprendiDallaColonna(std::size_t colonna);
 
     const std::string& testo() const { return riga; }
     // The cursor as a byte offset into testo(), always at the start of a character.

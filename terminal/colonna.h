@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <streambuf>
+#include <string>
 
 // Passes the text on to another stream buffer, unchanged and unbuffered, and keeps the column the
 // cursor of a terminal showing it would stand at, so that a line editor knows where its line
@@ -16,6 +17,13 @@ public:
     std::size_t colonna() const { return attuale.load(std::memory_order_relaxed); }
     std::streambuf* inoltro() const { return destinazione; }
 
+    // What shows on the line the cursor is on, as text that draws it again from a line's start
+    // with the cursor in its place (tabs as blanks): empty where the line holds more than a
+    // prompt and what was typed at it can.
+    std::string rigaAperta() const;
+    // The cursor now stands at the start of an empty line, where the shell has left it.
+    void ricomincia();
+
 protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
@@ -24,6 +32,15 @@ protected:
 private:
     enum class Stato { testo, escape, csi };
     std::size_t osserva(std::size_t colonna, unsigned char c);
+    void scriviNellaRiga(std::size_t colonna, unsigned char c);
+    void cancellaDallaColonna(std::size_t colonna);
+    std::size_t byteDellaColonna(std::size_t colonna) const;
+
+    // The line the cursor is on, a byte a column but for UTF-8 continuation bytes, up to a
+    // limit past which it is no longer kept.
+    std::string visibile;
+    std::size_t colonneVisibili = 0;
+    bool troppoLunga = false;
 
     std::streambuf* destinazione;
     std::atomic<std::size_t> attuale{0};

@@ -85,8 +85,23 @@ private:
     }
 
     void riprendiSeFermato() {
-        if (posix::ripresoDaUnoStop() && allaRipresa) {
+        if (!posix::ripresoDaUnoStop()) {
+            return;
+        }
+        if (allaRipresa) {
             allaRipresa();
+        } else {
+            ridisegnaRigaAperta();
+        }
+    }
+
+    // Back from a stop at a key's wait: the prompt and what was typed at it, on the line of its
+    // own the shell has left the cursor on.
+    static void ridisegnaRigaAperta() {
+        if (colonnaUscita != nullptr) {
+            const std::string riga = colonnaUscita->rigaAperta();
+            colonnaUscita->ricomincia();
+            std::cout << riga << std::flush;
         }
     }
 
@@ -152,10 +167,17 @@ std::vector<std::string>& righeImmesse() {
 
 // One line typed at the terminal, edited and echoed by our own editor; false at end of input.
 bool editaRiga(std::string& riga) {
-    EditoreRiga editore(colonnaAttuale(), colonneDelTerminale(), righeImmesse());
-    // Back from a stop, the shell has left the cursor on a line of its own: the line goes on there.
-    lettore().allaRipresa = [&editore] {
-        editore.riprendiAInizioRiga();
+    const bool sullUscita = colonnaUscita != nullptr && !posix::ecoFuoriDallUscita();
+    const std::string domanda = sullUscita ? colonnaUscita->rigaAperta() : std::string();
+    EditoreRiga editore(sullUscita ? colonnaAttuale() : 0, colonneDelTerminale(), righeImmesse());
+    // Back from a stop, the shell has left the cursor on a line of its own: the prompt and the
+    // line go on there.
+    lettore().allaRipresa = [&editore, &domanda, sullUscita] {
+        if (sullUscita) {
+            colonnaUscita->ricomincia();
+            std::cout << domanda << std::flush;
+        }
+        editore.riprendiDallaColonna(sullUscita ? colonnaAttuale() : 0);
         posix::scriviRigaInModifica(editore.daScrivere(), editore.versoLaFine());
     };
     EditoreRiga::Stato stato = EditoreRiga::Stato::inCorso;

@@ -195,6 +195,36 @@ TEST_P(ShellInterattiva, CtrlZEFgAlMenuEInUnNome) {
     EXPECT_EQ(shell->dalSegno().find("-icanon"), std::string::npos);
 }
 
+// Back from a stop, the game draws again, on the line the shell leaves it, the prompt it was at
+// and what had been typed there: a number being typed, the menu's choice, a name.
+TEST_P(ShellInterattiva, DopoFgLaDomandaEIlDigitatoDiNuovo) {
+    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    ASSERT_TRUE(shell->attendi("        scelta : "));
+    shell->digita("1");
+    ASSERT_TRUE(shell->attendi("inserire ? : "));
+    shell->digita("23\b");
+    ASSERT_TRUE(shell->attendi("\b \b"));
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    ASSERT_TRUE(shell->attendi("        quanti giocatori vuoi inserire ? : 2"));
+    shell->digita("\r");
+    ASSERT_TRUE(shell->attendi("Nome : "));
+    shell->digita("An");
+    ASSERT_TRUE(shell->attendi("An"));
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    ASSERT_TRUE(shell->attendi("        Nome : An"));
+    shell->segna();
+    shell->digita("na\r");
+    ASSERT_TRUE(shell->attendi(schermo::domandaSchede()));
+    shell->digita("1\r");
+    ASSERT_TRUE(shell->attendi("Giocatore n.2")); // the number typed before the stop holds
+    shell->digita("\x03");
+    ASSERT_TRUE(shell->attendi(promptShell));
+}
+
 // The pid in a shell's answer: a line of digits alone, since the shell's own escapes (bash's
 // bracketed-paste switch) can come before it on the same row.
 pid_t pidDallaRisposta(const std::string& risposta) {

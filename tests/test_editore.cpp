@@ -385,11 +385,19 @@ TEST(EditoreDopoUnoStop, RidisegnaLaRigaAInizioRiga) {
     }
     editore.applica(L);
     editore.daScrivere();
-    editore.riprendiAInizioRiga();
+    editore.riprendiDallaColonna(0);
     EXPECT_EQ(editore.daScrivere(), "abcdefgh\x1b[1D");
     editore.applica(H);
     EXPECT_EQ(editore.daScrivere(), "\r");
     EXPECT_EQ(editore.testo(), "abcdefgh");
+    // After the prompt is drawn again, the line wraps where it did at first, and Home goes back
+    // over the row.
+    editore.applica(E);
+    editore.daScrivere();
+    editore.riprendiDallaColonna(15);
+    EXPECT_EQ(editore.daScrivere(), "abcdefgh");
+    editore.applica(H);
+    EXPECT_EQ(editore.daScrivere(), "\x1b[1A\x1b[12C");
 }
 
 } // namespace

@@ -125,13 +125,14 @@ struct CasoColonna {
     const char* nome;
     std::string uscita;
     std::size_t colonna;
+    std::string rigaAperta; // what draws the cursor's line again from a line's start
     friend void PrintTo(const CasoColonna& caso, std::ostream* os) { *os << caso.nome; }
 };
 
 class Colonna : public testing::TestWithParam<CasoColonna> {};
 
-// What passes through reaches the stream beneath unchanged, and the column is where a terminal
-// would leave the cursor.
+// What passes through reaches the stream beneath unchanged, the column is where a terminal
+// would leave the cursor, and the line it is on can be drawn again as it shows.
 TEST_P(Colonna, DoveFinisceIlTesto) {
     std::ostringstream sotto;
     ColonnaUscita colonna(sotto.rdbuf());
@@ -139,19 +140,40 @@ TEST_P(Colonna, DoveFinisceIlTesto) {
     uscita << GetParam().uscita << std::flush;
     EXPECT_EQ(sotto.str(), GetParam().uscita);
     EXPECT_EQ(colonna.colonna(), GetParam().colonna);
+    EXPECT_EQ(colonna.rigaAperta(), GetParam().rigaAperta);
+    // Drawn again from a fresh line, it leaves the same line and column; a line too long to
+    // keep is not drawn again at all.
+    if (GetParam().rigaAperta.empty() && GetParam().colonna != 0) {
+        return;
+    }
+    colonna.ricomincia();
+    uscita << GetParam().rigaAperta << std::flush;
+    EXPECT_EQ(colonna.colonna(), GetParam().colonna);
+    EXPECT_EQ(colonna.rigaAperta(), GetParam().rigaAperta);
 }
 
 const CasoColonna casiColonna[] = {
-    {"nulla", "", 0},
-    {"domandaDelNome", "\n\tGiocatore n.12\n\tNome : ", 15},
-    {"domandaDellEliminazione", "\n\tInserisci il nome del giocatore da eliminare : ", 55},
-    {"tabulazioni", "ab\t\tc", 17},
-    {"ritornoACapo", "abc\rd", 1},
-    {"backspace", "\bab\b", 1},
-    {"pulizia", "abc\x1b[H\x1b[2J\x1b[3J", 0},
-    {"rigaDiAvanzamento", "\tNome\0337\tgenerazione schede 37%\033[K\0338\033[K", 12},
-    {"utf8", "Nicol\xc3\xb2", 6},
-    {"controlliNonAvanzano", "a\a\x1b[K\x7f", 1},
+    {"nulla", "", 0, ""},
+    {"domandaDelNome", "\n\tGiocatore n.12\n\tNome : ", 15, "        Nome : "},
+    {"domandaDellEliminazione", "\n\tInserisci il nome del giocatore da eliminare : ", 55,
+     "        Inserisci il nome del giocatore da eliminare : "},
+    {"tabulazioni", "ab\t\tc", 17, "ab              c"},
+    {"ritornoACapo", "abc\rd", 1, "dbc\b\b"},
+    {"backspace", "\bab\b", 1, "ab\b"},
+    {"pulizia", "abc\x1b[H\x1b[2J\x1b[3J", 0, ""},
+    {"rigaDiAvanzamento", "\tNome\0337\tgenerazione schede 37%\033[K\0338\033[K", 12,
+     "        Nome"},
+    {"utf8", "Nicol\xc3\xb2", 6, "Nicol\xc3\xb2"},
+    {"controlliNonAvanzano", "a\a\x1b[K\x7f", 1, "a"},
+    {"cifreCancellate", "\tquanti giocatori vuoi inserire ? : 12\b \b3", 45,
+     "        quanti giocatori vuoi inserire ? : 13"},
+    {"cifreCancellateTutte", "\t? : 1\b \b", 12, "        ? : "},
+    {"sopraUnCarattereDiDueByte",
+     "ab\xc3\xb2"
+     "d\rabx",
+     3, "abxd\b"},
+    {"oltreIlLimite", std::string(5000, 'a'), 5000, ""},
+    {"dopoIlLimiteUnaRigaNuova", std::string(5000, 'a') + "\nok", 2, "ok"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, Colonna, testing::ValuesIn(casiColonna),
