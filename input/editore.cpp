@@ -24,11 +24,15 @@ std::string sequenza(std::size_t quante, char finale) {
 
 EditoreRiga::EditoreRiga(std::size_t colonna, std::size_t colonne,
                          const std::vector<std::string>& righePrecedenti)
-    : larghezza(colonne == 0 ? std::numeric_limits<std::size_t>::max() / 4 : colonne),
+    : colonnaDellaDomanda(colonna), larghezzaNota(colonne != 0), larghezza(larghezzaDi(colonne)),
       storico(righePrecedenti), voceStorico(righePrecedenti.size()) {
     colonnaIniziale = colonna % larghezza;
     schermo = {0, colonnaIniziale};
     frontiera = {0, schermo};
+}
+
+std::size_t EditoreRiga::larghezzaDi(std::size_t colonne) {
+    return colonne == 0 ? std::numeric_limits<std::size_t>::max() / 4 : colonne;
 }
 
 std::string EditoreRiga::daScrivere() {
@@ -45,6 +49,12 @@ EditoreRiga::Stato EditoreRiga::applica(int tasto) {
     completaInAttesa();
     if (tasto < 0x20 || tasto >= 0x7F) {
         parolaMisurata = false; // the key may move the cursor or change the line
+    }
+    const bool muove = tasto == tasti::sinistra || tasto == tasti::destra ||
+                       tasto == tasti::inizioRiga || tasto == tasti::fineRiga || tasto == ctrlA ||
+                       tasto == ctrlE;
+    if (muove && !larghezzaNota) {
+        return Stato::inCorso; // the cursor stays at the end: see larghezzaNota
     }
     switch (tasto) {
     case tasti::fine:
@@ -120,6 +130,40 @@ void EditoreRiga::carattere(int byte) {
 
 void EditoreRiga::completaInAttesa() {
     inArrivo.completa([this](const std::string& caratteri, bool) { inserisci(caratteri); });
+}
+
+void EditoreRiga::nuovaLarghezza(std::size_t colonne) {
+    const std::size_t nuova = larghezzaDi(colonne);
+    if (nuova == larghezza && (colonne != 0) == larghezzaNota) {
+        return;
+    }
+    const Punto fine = dopo(riga.size());
+    const bool suUnaRiga = larghezzaNota && colonne != 0 && fine.riga == 0 &&
+                           fine.colonna < nuova && colonnaIniziale == colonnaDellaDomanda % nuova;
+    if (!suUnaRiga) {
+        uscita += versoLaFine();
+    }
+    larghezza = nuova;
+    larghezzaNota = colonne != 0;
+    colonnaIniziale = colonnaDellaDomanda % larghezza;
+    cambiataDa(0);
+    if (suUnaRiga) {
+        schermo = puntoDi(posizione);
+        return;
+    }
+    posizione = larghezzaNota ? posizione : riga.size();
+    suRigaNuova();
+}
+
+// On a line of its own after the cursor, whatever the screen holds above it.
+void EditoreRiga::suRigaNuova() {
+    uscita += "\r\n\x1b[J";
+    uscita += domanda;
+    schermo = {0, colonnaIniziale};
+    scrivi(0, riga.size());
+    if (larghezzaNota) {
+        portaCursore();
+    }
 }
 
 void EditoreRiga::riprendiDallaColonna(std::size_t colonna) {
@@ -412,6 +456,11 @@ void EditoreRiga::portaCursore() {
 // Erases the screen from the character at `indice` on, writes the line from there and puts the
 // cursor back in its place.
 void EditoreRiga::ridisegnaDa(std::size_t indice, bool segniTolti) {
+    if (!larghezzaNota) {
+        posizione = riga.size();
+        suRigaNuova();
+        return;
+    }
     std::size_t da = testo::inizioDelCarattere(riga, indice);
     if (segniTolti) {
         // A terminal puts a mark on the cell before it, so only writing that cell again takes it

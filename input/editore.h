@@ -31,6 +31,15 @@ public:
     // been drawn again up to `colonna`: the line is drawn again from there.
     void riprendiDallaColonna(std::size_t colonna);
 
+    // What draws the prompt again from a line's start, for when the line must be drawn again on
+    // a fresh one.
+    void impostaDomanda(const std::string& testo) { domanda = testo; }
+
+    // The terminal now has `colonne` columns (0: unknown). A line on one row at both widths stays
+    // as it is; a longer one may have been wrapped again by the terminal, or cut, in ways no
+    // program can know, so it is drawn again, prompt and all, on a fresh line after its end.
+    void nuovaLarghezza(std::size_t colonne);
+
     const std::string& testo() const { return riga; }
     // The cursor as a byte offset into testo(), always at the start of a character.
     std::size_t cursore() const { return posizione; }
@@ -72,8 +81,16 @@ private:
     std::size_t colonneDelPrecedente(std::size_t indice) const;
     void scrivi(std::size_t da, std::size_t a);
 
+    void suRigaNuova();
+    static std::size_t larghezzaDi(std::size_t colonne);
+
     std::string riga;
     std::size_t posizione = 0;
+    std::string domanda;
+    std::size_t colonnaDellaDomanda; // where the prompt ends, counted from the line's start
+    // At a width nobody knows, the terminal still wraps somewhere: the cursor stays at the end,
+    // where typing puts it, and what changes the line draws it again on a fresh line.
+    bool larghezzaNota;
     // Where each row after the first begins, as far as the line has been laid out: up to the
     // frontier, which holds the place after its bytes.
     struct Frontiera {

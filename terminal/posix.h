@@ -33,6 +33,8 @@ bool ecoFuoriDallUscita();
 void installaGestori();
 // Whether the game was continued after a stop since the last call.
 bool ripresoDaUnoStop();
+// Whether the terminal's window changed size since the last call.
+bool ridimensionatoDaAllora();
 
 // The program's output over file descriptor 1, written in full or not at all: a write that fails
 // ends the program with a message.

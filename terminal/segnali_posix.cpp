@@ -28,9 +28,10 @@ constexpr int ingresso = STDIN_FILENO;
 termios modiOriginali{};
 termios modoGioco{};
 volatile std::sig_atomic_t modiSalvati = 0;
-volatile std::sig_atomic_t ripreso = 0;       // for the reader: redraw what was on the screen
-volatile std::sig_atomic_t riprese = 0;       // how many SIGCONT came, for a background start
-volatile std::sig_atomic_t modiAllaShell = 0; // our stop gave the shell its modes back
+volatile std::sig_atomic_t ripreso = 0;        // for the reader: redraw what was on the screen
+volatile std::sig_atomic_t riprese = 0;        // how many SIGCONT came, for a background start
+volatile std::sig_atomic_t modiAllaShell = 0;  // our stop gave the shell its modes back
+volatile std::sig_atomic_t ridimensionato = 0; // the window changed size
 
 // The moves to the end of the line being edited, for the handlers. Changed only while the
 // handled signals are held back, so a handler always reads them whole.
@@ -164,6 +165,10 @@ void suRipresa(int) {
         ripreso = 1;
     }
     errno = erroreSalvato;
+}
+
+void suRidimensionamento(int) {
+    ridimensionato = 1;
 }
 
 sigset_t tuttiIGestiti() {
@@ -318,6 +323,15 @@ void installaGestori() {
         installa(SIGTSTP, suSospensione, 0);
     }
     installa(SIGCONT, suRipresa, 0);
+    installa(SIGWINCH, suRidimensionamento, 0);
+}
+
+bool ridimensionatoDaAllora() {
+    if (ridimensionato == 0) {
+        return false;
+    }
+    ridimensionato = 0;
+    return true;
 }
 
 bool ripresoDaUnoStop() {

@@ -4,7 +4,7 @@
 //
 // Escape sequences written: ESC [ H, ESC [ 2 J and ESC [ 3 J (home, clear the screen, clear
 // the scrollback); for the progress line of long work, and only at a terminal, ESC 7 and ESC 8
-// (save and restore the cursor) and ESC [ K (erase to the end of the line); and the line
+// (save and restore the cursor) and ESC [ J (erase to the end of the screen); and the line
 // editor's own (editore.h). Nothing else.
 
 #include "terminale.h"
@@ -49,8 +49,10 @@ public:
 
     bool daTerminale() const { return terminale; }
 
-    // What to do when the game is continued after a stop while a read waits.
+    // What to do when the game is continued after a stop, or the window changes size, while a
+    // read waits.
     std::function<void()> allaRipresa;
+    std::function<void()> alRidimensionamento;
 
 private:
     long leggi(char* dove, std::size_t quanti, tasti::Attesa attesa) {
@@ -85,6 +87,9 @@ private:
     }
 
     void riprendiSeFermato() {
+        if (posix::ridimensionatoDaAllora() && alRidimensionamento) {
+            alRidimensionamento();
+        }
         if (!posix::ripresoDaUnoStop()) {
             return;
         }
@@ -180,6 +185,11 @@ bool editaRiga(std::string& riga) {
         editore.riprendiDallaColonna(sullUscita ? colonnaAttuale() : 0);
         posix::scriviRigaInModifica(editore.daScrivere(), editore.versoLaFine());
     };
+    editore.impostaDomanda(domanda);
+    lettore().alRidimensionamento = [&editore] {
+        editore.nuovaLarghezza(colonneDelTerminale());
+        posix::scriviRigaInModifica(editore.daScrivere(), editore.versoLaFine());
+    };
     EditoreRiga::Stato stato = EditoreRiga::Stato::inCorso;
     while (stato == EditoreRiga::Stato::inCorso) {
         stato = editore.applica(decodificatore().tastoRiga());
@@ -188,6 +198,7 @@ bool editaRiga(std::string& riga) {
                                     aperta ? editore.versoLaFine() : std::string());
     }
     lettore().allaRipresa = nullptr;
+    lettore().alRidimensionamento = nullptr;
     riga = editore.testo();
     if (stato == EditoreRiga::Stato::fineInput) {
         lettore().termina();
@@ -260,17 +271,20 @@ bool uscitaSuTerminale() {
 
 namespace {
 
-// ESC 7, ESC 8 and ESC [ K, written in octal so the digit cannot join the escape.
+// ESC 7, ESC 8 and ESC [ J, written in octal so the digit cannot join the escape.
 constexpr char salvaCursore[] = "\0337";
 constexpr char ripristinaCursore[] = "\0338";
-constexpr char cancellaFinoAFineRiga[] = "\033[K";
+constexpr char cancellaFinoAFineSchermo[] = "\033[J";
 constexpr std::size_t tabulazione = 8;
 
 // Where the progress line starts and how many columns it may take: never the row's last one, so
-// that it can never wrap and leave part of itself behind. None at all where there is no room.
+// that it can never wrap and leave part of itself behind. None at all where there is no room,
+// nor at a width nobody knows. The room is measured again at every write, the window may have
+// changed size meanwhile.
 struct PostoAvanzamento {
     std::size_t colonna = 0;
     std::size_t spazio = 0;
+    bool mostrato = false;
 };
 PostoAvanzamento postoAvanzamento;
 
@@ -295,25 +309,26 @@ std::string adattaAlPosto(const std::string& testo, const PostoAvanzamento& post
 
 void scriviAvanzamento(const std::string& testo, bool primo) {
     if (primo) {
-        const std::size_t colonne = colonneDelTerminale();
-        const std::size_t colonna = colonnaAttuale();
-        postoAvanzamento.colonna = colonna;
-        if (colonne == 0) {
-            postoAvanzamento.spazio = std::string::npos; // a width nobody knows: no limit
-        } else {
-            postoAvanzamento.spazio = colonne > colonna + 1 ? colonne - 1 - colonna : 0;
-        }
+        postoAvanzamento.colonna = colonnaAttuale();
+        postoAvanzamento.mostrato = false;
     }
-    if (postoAvanzamento.spazio == 0) {
+    const std::size_t colonne = colonneDelTerminale();
+    const std::size_t colonna = postoAvanzamento.colonna;
+    postoAvanzamento.spazio = colonne > colonna + 1 ? colonne - 1 - colonna : 0;
+    if (postoAvanzamento.spazio == 0 && !postoAvanzamento.mostrato) {
         return;
     }
-    std::cout << (primo ? salvaCursore : ripristinaCursore)
-              << adattaAlPosto(testo, postoAvanzamento) << cancellaFinoAFineRiga << std::flush;
+    // Erased to the end of the screen, not of the row: a narrower window may have wrapped the
+    // last line onto the next row.
+    std::cout << (postoAvanzamento.mostrato ? ripristinaCursore : salvaCursore)
+              << adattaAlPosto(testo, postoAvanzamento) << cancellaFinoAFineSchermo << std::flush;
+    postoAvanzamento.mostrato = true;
 }
 
 void cancellaAvanzamento() {
-    if (postoAvanzamento.spazio != 0) {
-        std::cout << ripristinaCursore << cancellaFinoAFineRiga << std::flush;
+    if (postoAvanzamento.mostrato) {
+        std::cout << ripristinaCursore << cancellaFinoAFineSchermo << std::flush;
+        postoAvanzamento.mostrato = false;
     }
 }
 

@@ -625,7 +625,7 @@ TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
     std::string avanzamento = dopo.substr(eco.size(), finePagina - eco.size());
     const std::string prima = "\0337\tgenerazione schede ";
     const std::string ancora = "\0338\tgenerazione schede ";
-    const std::string cancella = "\0338\033[K";
+    const std::string cancella = "\0338\033[J";
     ASSERT_EQ(avanzamento.substr(0, prima.size()), prima) << testing::PrintToString(avanzamento);
     ASSERT_GE(avanzamento.size(), cancella.size());
     ASSERT_EQ(avanzamento.substr(avanzamento.size() - cancella.size()), cancella);
@@ -642,7 +642,7 @@ TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
         EXPECT_LE(percento, 100);
         precedente = percento;
         dove += cifre;
-        ASSERT_EQ(avanzamento.compare(dove, 4, "%\033[K"), 0);
+        ASSERT_EQ(avanzamento.compare(dove, 4, "%\033[J"), 0);
         dove += 4;
     }
 

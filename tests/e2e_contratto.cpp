@@ -443,7 +443,7 @@ TEST(Avanzamento, InUnTerminaleStrettoNonVaACapo) {
     // From the first column, 23 at most: the last one is never reached.
     std::size_t righe = 0;
     for (std::size_t dove = dopo.find("\033"); dove < dopo.find(schermo::pulizia());) {
-        const std::size_t fine = dopo.find("\033[K", dove);
+        const std::size_t fine = dopo.find("\033[J", dove);
         ASSERT_NE(fine, std::string::npos);
         const std::string riga = dopo.substr(dove + 2, fine - dove - 2);
         EXPECT_LE(riga.size(), 23u) << testing::PrintToString(riga);

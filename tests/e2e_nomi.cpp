@@ -274,8 +274,9 @@ public:
     }
 
     // Waits until the last rows of the screen are `attese`.
-    bool attendiUltime(const std::vector<std::string>& attese) {
-        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool attendiUltime(const std::vector<std::string>& attese,
+                       std::chrono::seconds limite = std::chrono::seconds(30)) {
+        const auto scadenza = std::chrono::steady_clock::now() + limite;
         while (std::chrono::steady_clock::now() < scadenza) {
             const std::vector<std::string> attuali = righe();
             if (attuali.size() >= attese.size() &&
@@ -298,6 +299,25 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // Waits until one of the screen's rows begins with `inizio`.
+    bool attendiRigaCheInizia(const std::string& inizio) {
+        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < scadenza) {
+            for (const std::string& riga : righe()) {
+                if (riga.compare(0, inizio.size(), inizio) == 0) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The window takes a new size, as when a person drags its edge.
+    void ridimensiona(int colonne, int righe) {
+        comando("resize-window -x " + std::to_string(colonne) + " -y " + std::to_string(righe));
     }
 
     // Pauses a moment, so the program is at its read, then presses the keys (tmux's names).
@@ -429,6 +449,104 @@ TEST(NomeAlTerminale, ConLUscitaAltroveLEcoRestaSulTerminale) {
     ASSERT_TRUE(pty.attendiFine(esito));
     EXPECT_EQ(esito.segnale, SIGINT);
     EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
+
+} // namespace
+
+namespace {
+
+// An ASCII line as rows of a terminal `colonne` wide.
+std::vector<std::string> inRighe(const std::string& riga, std::size_t colonne) {
+    std::vector<std::string> righe;
+    for (std::size_t da = 0; da < riga.size(); da += colonne) {
+        righe.push_back(riga.substr(da, colonne));
+    }
+    return righe;
+}
+
+// When the window changes size while a name is typed, the keys after it move by the new width:
+// a name on one row stays where it is, a longer one is drawn again on a fresh line first.
+TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    FinestraTmux finestra(80, 24);
+    ASSERT_TRUE(finestra.attendiUltime({"        scelta :"}));
+    finestra.premi("1");
+    ASSERT_TRUE(finestra.attendiUltime({"        quanti giocatori vuoi inserire ? :"}));
+    finestra.premi("1 Enter");
+    ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.1", "        Nome :"}));
+    finestra.premi("Anna");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : Anna"}));
+    finestra.ridimensiona(40, 24);
+    finestra.premi("Home X");
+    ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.1", "        Nome : XAnna"}));
+
+    const std::string coda = "abcdefghijklmnopqrstuvwxyz0123456789";
+    finestra.premi("End " + coda);
+    const std::string prima = "        Nome : XAnna" + coda;
+    ASSERT_TRUE(finestra.attendiUltime(inRighe(prima, 40)));
+    finestra.ridimensiona(30, 24);
+    finestra.premi("Home Y");
+    ASSERT_TRUE(finestra.attendiUltime(inRighe("        Nome : YXAnna" + coda, 30)));
+    finestra.premi("Enter 1 Enter v");
+    EXPECT_TRUE(finestra.attendiRiga("   Giocatore n.1 : YXAnnaabcde")); // 30 columns
+}
+
+} // namespace
+
+namespace {
+
+// At a width nobody knows (a serial console, stty cols 0) the terminal still wraps somewhere:
+// the cursor keys leave the cursor at the end, and an erase draws the name again on a fresh
+// line, prompt and all, with no cursor move that would need the width.
+TEST(NomeAlTerminale, ALarghezzaSconosciutaNessunaMossaDelCursore) {
+    OpzioniPty opzioni;
+    opzioni.colonne = 0;
+    SessionePty pty(opzioni);
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.segna();
+    pty.digita("Annax");
+    ASSERT_TRUE(pty.attendi("Annax"));
+    pty.digita("\x1b[H\x1b[D\x7f");
+    ASSERT_TRUE(pty.attendi("\r\n\x1b[J        Nome : Anna"));
+    pty.digita("\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    const std::string scritto = pty.dalSegno();
+    for (std::size_t dove = scritto.find("\x1b["); dove != std::string::npos;
+         dove = scritto.find("\x1b[", dove + 1)) {
+        const std::size_t finale = scritto.find_first_not_of("0123456789", dove + 2);
+        ASSERT_NE(finale, std::string::npos);
+        EXPECT_EQ(std::string("ABCD").find(scritto.at(finale)), std::string::npos)
+            << testing::PrintToString(scritto);
+    }
+    EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{"Anna"});
+    esci(pty);
+}
+
+} // namespace
+
+namespace {
+
+// A window made narrower while the progress line of long work shows: from the next update on
+// the line takes only the room the new width leaves, blanks for its tab, and is erased to the
+// end of the screen, so that nothing written after the change wraps onto the next row.
+TEST(Avanzamento, DopoUnRidimensionamentoLaRigaStaNelNuovoSpazio) {
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.digita("Anna\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
+    pty.segna();
+    pty.digita("3000000\r");
+    ASSERT_TRUE(pty.attendi("\tgenerazione schede "));
+    pty.segna();
+    pty.ridimensiona(20);
+    // Column 8 to 18: the row's last column is never reached.
+    ASSERT_TRUE(pty.attendi("\0338        generazione\033[J", std::chrono::seconds(300)));
+    ASSERT_TRUE(pty.attendi("scelta : ", std::chrono::seconds(300)));
+    const std::string dopo = pty.dalSegno();
+    EXPECT_EQ(dopo.find("schede", dopo.find("\0338        generazione\033[J")), std::string::npos)
+        << testing::PrintToString(dopo.substr(0, 400));
 }
 
 } // namespace

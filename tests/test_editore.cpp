@@ -318,7 +318,16 @@ const Caso casi[] = {
      "\xe4\xb8\x96z",
      3,
      "\xe4\xb8\x96z\r\x1b[2C"},
-    {"larghezzaSconosciuta", 15, 0, {}, t("abc") + std::vector<int>{H}, "abc", 0, "abc\x1b[3D"},
+    // At a width nobody knows the cursor stays at the end, and a change draws the line again on
+    // a fresh line: no move relies on where the terminal wrapped it.
+    {"larghezzaSconosciuta",
+     15,
+     0,
+     {"xyz"},
+     t("abc") + std::vector<int>{H, L, B} + t("d") + std::vector<int>{U},
+     "xyz",
+     3,
+     "abc\r\n\x1b[Jabd\r\n\x1b[Jxyz"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, Editore, testing::ValuesIn(casi),
@@ -606,6 +615,51 @@ TEST(EditoreSulloSchermo, OgniTastoLasciaLoSchermoComeLaRiga) {
                       cursoreAtteso(colonna, larghezza, editore.testo(), editore.cursore()))
                 << "width " << larghezza << ", column " << colonna << ", keys " << tasti;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A new width: a line on one row at both stays where it is, and the keys after move by the new
+// width; a longer one is drawn again, prompt and all, on a fresh line, and from there on the
+// screen follows the line at the new width.
+TEST(EditoreNuovaLarghezza, UnaRigaRestaLeAltreSuUnaRigaNuova) {
+    const std::vector<std::string> nessuno;
+    const std::string domanda(15, '>');
+    EditoreRiga editore(15, 80, nessuno);
+    editore.impostaDomanda(domanda);
+    for (const int tasto : t("abcdef")) {
+        editore.applica(tasto);
+    }
+    editore.daScrivere();
+    editore.nuovaLarghezza(40);
+    EXPECT_EQ(editore.daScrivere(), "");
+    editore.applica(H);
+    EXPECT_EQ(editore.daScrivere(), "\x1b[6D");
+
+    editore.applica(E);
+    for (int i = 0; i < 40; ++i) {
+        editore.applica('x');
+    }
+    editore.applica(L);
+    editore.daScrivere();
+    editore.nuovaLarghezza(20);
+    const std::string scritto = editore.daScrivere();
+    const std::string rigaNuova = "\r\n\x1b[J";
+    const std::size_t dove = scritto.find(rigaNuova);
+    ASSERT_NE(dove, std::string::npos) << scritto;
+    EXPECT_EQ(scritto.substr(0, dove), "\x1b[1C"); // to the line's end first
+    SchermoVirtuale schermo(0, 20);
+    schermo.scrivi(scritto.substr(dove + rigaNuova.size()));
+    EXPECT_EQ(schermo.testo(), atteso(15, 20, editore.testo()));
+    EXPECT_EQ(schermo.cursore(), cursoreAtteso(15, 20, editore.testo(), editore.cursore()));
+    for (const int tasto : std::vector<int>{H, 'y', R, R, B, E, B}) {
+        editore.applica(tasto);
+        schermo.scrivi(editore.daScrivere());
+        EXPECT_EQ(schermo.testo(), atteso(15, 20, editore.testo()));
+        EXPECT_EQ(schermo.cursore(), cursoreAtteso(15, 20, editore.testo(), editore.cursore()));
     }
 }
 

@@ -161,7 +161,7 @@ const CasoColonna casiColonna[] = {
     {"ritornoACapo", "abc\rd", 1, "dbc\b\b"},
     {"backspace", "\bab\b", 1, "ab\b"},
     {"pulizia", "abc\x1b[H\x1b[2J\x1b[3J", 0, ""},
-    {"rigaDiAvanzamento", "\tNome\0337\tgenerazione schede 37%\033[K\0338\033[K", 12,
+    {"rigaDiAvanzamento", "\tNome\0337\tgenerazione schede 37%\033[J\0338\033[J", 12,
      "        Nome"},
     {"utf8", "Nicol\xc3\xb2", 6, "Nicol\xc3\xb2"},
     {"controlliNonAvanzano", "a\a\x1b[K\x7f", 1, "a"},

@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -281,6 +282,13 @@ SessionePty::~SessionePty() {
     }
     close(master);
     close(slave);
+}
+
+void SessionePty::ridimensiona(unsigned short colonne) {
+    winsize finestra{};
+    finestra.ws_row = 50;
+    finestra.ws_col = colonne;
+    ioctl(master, TIOCSWINSZ, &finestra);
 }
 
 void SessionePty::chiudiUscita() {

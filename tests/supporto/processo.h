@@ -86,6 +86,8 @@ public:
     void segna();
     std::string dalSegno() const;
 
+    // The terminal's window takes a new width, which the kernel tells the program of.
+    void ridimensiona(unsigned short colonne);
     // Closes the reading end of the output, so the program's next write breaks the pipe.
     void chiudiUscita();
     // With the output on a pipe: waits until what the program wrote on the terminal itself
