@@ -145,10 +145,18 @@ SessioneTerminale::SessioneTerminale() {
 }
 
 SessioneTerminale::~SessioneTerminale() {
+    std::cout.flush();
     ripristina();
 }
 
+// At a console the cursor is left at the start of a line, so that whatever comes next (a shell's
+// prompt) does not follow the game's last words on theirs.
 void ripristina() {
+    CONSOLE_SCREEN_BUFFER_INFO schermo;
+    if (GetConsoleScreenBufferInfo(uscita(), &schermo) != 0 && schermo.dwCursorPosition.X != 0) {
+        DWORD scritti = 0;
+        WriteConsoleA(uscita(), "\r\n", 2, &scritti, nullptr);
+    }
     if (modoSalvato) {
         SetConsoleMode(uscita(), modoOriginale);
     }

@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -168,6 +175,75 @@ TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
         nomi.push_back(giocatore.nome);
     }
     EXPECT_EQ(nomi, (std::vector<std::string>{"Anna", "Bruno", "Carla"}));
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a tmux pane's screen, trailing blanks and empty rows at the end left out.
+std::vector<std::string> righeDelRiquadro(const std::string& presa) {
+    std::vector<std::string> righe;
+    FILE* tubo = popen(("tmux -L " + presa + " capture-pane -p 2>/dev/null").c_str(), "r");
+    if (tubo == nullptr) {
+        return righe;
+    }
+    std::string testo;
+    char blocco[4096];
+    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, tubo)) > 0;) {
+        testo.append(blocco, n);
+    }
+    pclose(tubo);
+    std::istringstream flusso(testo);
+    for (std::string riga; std::getline(flusso, riga);) {
+        righe.push_back(riga.substr(0, riga.find_last_not_of(' ') + 1));
+    }
+    while (!righe.empty() && righe.back().empty()) {
+        righe.pop_back();
+    }
+    return righe;
+}
+
+bool attendiRiga(const std::string& presa, const std::string& attesa) {
+    const auto scadenza = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < scadenza) {
+        const std::vector<std::string> righe = righeDelRiquadro(presa);
+        if (std::find(righe.begin(), righe.end(), attesa) != righe.end()) {
+            return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// At wine's console in a terminal, as a person sees it: after the game, what runs next starts on
+// a line of its own, not after the last prompt.
+TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
+    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
+    if (eseguibile == nullptr || *eseguibile == '\0') {
+        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+    }
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const char* wine = std::getenv("TOMBOLA_WINE");
+    const std::string presa = "tombola-vino-" + std::to_string(getpid());
+    const std::string comando = std::string(wine != nullptr && *wine != '\0' ? wine : "wine") +
+                                " '" + eseguibile + "'; echo FINE; sleep 120";
+    ASSERT_EQ(std::system(
+                  ("tmux -L " + presa + " new-session -d -x 80 -y 30 \"" + comando + "\"").c_str()),
+              0);
+    struct Chiusura {
+        std::string presa;
+        ~Chiusura() {
+            const int esito = std::system(("tmux -L " + presa + " kill-server").c_str());
+            static_cast<void>(esito); // gone already, or going with its last session
+        }
+    } chiusura{presa};
+    ASSERT_TRUE(attendiRiga(presa, "        scelta :"));
+    std::this_thread::sleep_for(200ms); // at its read
+    ASSERT_EQ(std::system(("tmux -L " + presa + " send-keys e").c_str()), 0);
+    EXPECT_TRUE(attendiRiga(presa, "FINE")) << testing::PrintToString(righeDelRiquadro(presa));
 }
 
 } // namespace
