@@ -39,6 +39,9 @@ bool ridimensionatoDaAllora();
 // The program's output over file descriptor 1, written in full or not at all: a write that fails
 // ends the program with a message.
 std::streambuf* uscitaSulDescrittore();
+// Writes all of it, waiting where the descriptor takes no more for now; any other failure ends
+// the program. A closed pipe raises SIGPIPE first, whose default action ends it.
+void scriviTuttoSu(int descrittore, const char* dati, std::size_t quanti);
 
 // Restores the terminal, writes "tombola: <cosa>: <the system's reason>" on standard error and
 // ends with status 1, without writing anything more on the output.

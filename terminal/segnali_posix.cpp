@@ -8,7 +8,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <iostream>
-#include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -210,24 +209,6 @@ int terminaleDellIngresso() {
     return modo >= 0 && (modo & O_ACCMODE) == O_RDWR ? ingresso : -1;
 }
 
-// All of it, waiting where the terminal takes no more for now.
-void scriviSullEco(const std::string& testo) {
-    const char* dati = testo.data();
-    std::size_t quanti = testo.size();
-    while (quanti > 0 && descrittoreEco >= 0) {
-        const ssize_t scritti = write(descrittoreEco, dati, quanti);
-        if (scritti > 0) {
-            dati += scritti;
-            quanti -= static_cast<std::size_t>(scritti);
-        } else if (scritti < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd attesa{descrittoreEco, POLLOUT, 0};
-            poll(&attesa, 1, -1);
-        } else if (scritti < 0 && errno != EINTR) {
-            terminaPerErrore("impossibile scrivere sull'uscita", errno);
-        }
-    }
-}
-
 } // namespace
 
 bool inPrimoPiano() {
@@ -290,8 +271,8 @@ void scriviRigaInModifica(const std::string& disegno, const std::string& passi) 
     const auto scrivi = [&disegno] {
         if (descrittoreEco == STDOUT_FILENO) {
             std::cout << disegno << std::flush;
-        } else if (!disegno.empty()) {
-            scriviSullEco(disegno);
+        } else if (!disegno.empty() && descrittoreEco >= 0) {
+            scriviTuttoSu(descrittoreEco, disegno.data(), disegno.size());
             ecoAperta = disegno.back() != '\n';
         }
     };

@@ -17,21 +17,8 @@ namespace {
 constexpr int uscita = STDOUT_FILENO;
 constexpr std::size_t dimensioneBuffer = 65536;
 
-// Writes all of it, waiting where the output takes no more for now; any other failure ends the
-// program. A closed pipe raises SIGPIPE first, whose default action ends it.
 void scriviTutto(const char* dati, std::size_t quanti) {
-    while (quanti > 0) {
-        const ssize_t scritti = write(uscita, dati, quanti);
-        if (scritti > 0) {
-            dati += scritti;
-            quanti -= static_cast<std::size_t>(scritti);
-        } else if (scritti < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd attesa{uscita, POLLOUT, 0};
-            poll(&attesa, 1, -1);
-        } else if (scritti < 0 && errno != EINTR) {
-            terminaPerErrore("impossibile scrivere sull'uscita", errno);
-        }
-    }
+    scriviTuttoSu(uscita, dati, quanti);
 }
 
 class UscitaDescrittore : public std::streambuf {
@@ -75,6 +62,21 @@ private:
 };
 
 } // namespace
+
+void scriviTuttoSu(int descrittore, const char* dati, std::size_t quanti) {
+    while (quanti > 0) {
+        const ssize_t scritti = write(descrittore, dati, quanti);
+        if (scritti > 0) {
+            dati += scritti;
+            quanti -= static_cast<std::size_t>(scritti);
+        } else if (scritti < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd attesa{descrittore, POLLOUT, 0};
+            poll(&attesa, 1, -1);
+        } else if (scritti < 0 && errno != EINTR) {
+            terminaPerErrore("impossibile scrivere sull'uscita", errno);
+        }
+    }
+}
 
 std::streambuf* uscitaSulDescrittore() {
     // Never destroyed: std::cout is flushed through it as the program exits.
