@@ -301,6 +301,23 @@ public:
         return false;
     }
 
+    // Waits until the screen's text, its rows joined as they wrap, ends with `fine`.
+    bool attendiFineSchermo(const std::string& fine) {
+        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < scadenza) {
+            std::string testo;
+            for (const std::string& riga : righe()) {
+                testo += riga;
+            }
+            if (testo.size() >= fine.size() &&
+                testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     // Waits until one of the screen's rows begins with `inizio`.
     bool attendiRigaCheInizia(const std::string& inizio) {
         const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -313,6 +330,19 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // From the main menu to the first name of one player, whatever the width wraps.
+    bool finoAlNome() {
+        if (!attendiFineSchermo("scelta :")) {
+            return false;
+        }
+        premi("1");
+        if (!attendiFineSchermo("inserire ? :")) {
+            return false;
+        }
+        premi("1 Enter");
+        return attendiFineSchermo("Nome :");
     }
 
     // The window takes a new size, as when a person drags its edge.
@@ -351,11 +381,7 @@ TEST(NomeAlTerminale, UnNomeLungoVaACapoEdEModificabile) {
         GTEST_SKIP() << "tmux is not installed";
     }
     FinestraTmux finestra(30, 20);
-    ASSERT_TRUE(finestra.attendiUltime({"        scelta :"}));
-    finestra.premi("1");
-    ASSERT_TRUE(finestra.attendiUltime({"        quanti giocatori vuoi", "inserire ? :"}));
-    finestra.premi("1 Enter");
-    ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.1", "        Nome :"}));
+    ASSERT_TRUE(finestra.finoAlNome());
     finestra.premi("abcdefghijklmnopqrstuvwxyz0123456789ABCD");
     ASSERT_TRUE(
         finestra.attendiUltime({"        Nome : abcdefghijklmno", "pqrstuvwxyz0123456789ABCD"}));
@@ -394,11 +420,7 @@ TEST(NomeAlTerminale, CaratteriLarghiAlBordoDellaRiga) {
         GTEST_SKIP() << "tmux is not installed";
     }
     FinestraTmux finestra(20, 20);
-    ASSERT_TRUE(finestra.attendiUltime({"        scelta :"}));
-    finestra.premi("1");
-    ASSERT_TRUE(finestra.attendiUltime({"        quanti gioca", "tori vuoi inserire ?", " :"}));
-    finestra.premi("1 Enter");
-    ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.", "1", "        Nome :"}));
+    ASSERT_TRUE(finestra.finoAlNome());
     finestra.premi("abcdY\xe6\xbc\xa2");
     ASSERT_TRUE(finestra.attendiUltime({"        Nome : abcdY", "\xe6\xbc\xa2"}));
     finestra.premi("Left BSpace");
@@ -471,11 +493,7 @@ TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
         GTEST_SKIP() << "tmux is not installed";
     }
     FinestraTmux finestra(80, 24);
-    ASSERT_TRUE(finestra.attendiUltime({"        scelta :"}));
-    finestra.premi("1");
-    ASSERT_TRUE(finestra.attendiUltime({"        quanti giocatori vuoi inserire ? :"}));
-    finestra.premi("1 Enter");
-    ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.1", "        Nome :"}));
+    ASSERT_TRUE(finestra.finoAlNome());
     finestra.premi("Anna");
     ASSERT_TRUE(finestra.attendiUltime({"        Nome : Anna"}));
     finestra.ridimensiona(40, 24);
