@@ -3,6 +3,7 @@
 
 #include "processo.h"
 #include "schermate.h"
+#include "tmux.h"
 
 #include <gtest/gtest.h>
 
@@ -246,133 +247,6 @@ TEST(NomeAlTerminale, DaUnTerminaleGiaCrudo) {
 } // namespace
 
 namespace {
-
-// tombola in a tmux window, whose screen is what a person at that terminal sees.
-class FinestraTmux {
-public:
-    FinestraTmux(int colonne, int righe) : presa("tombola-prova-" + std::to_string(getpid())) {
-        comando("new-session -d -x " + std::to_string(colonne) + " -y " + std::to_string(righe) +
-                " " + comandoTombolaPerShell());
-    }
-    ~FinestraTmux() { comando("kill-server"); }
-    FinestraTmux(const FinestraTmux&) = delete;
-    FinestraTmux& operator=(const FinestraTmux&) = delete;
-
-    static bool disponibile() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
-
-    // The screen's rows, with the empty ones at the end left out.
-    std::vector<std::string> righe() {
-        std::istringstream testo(comando("capture-pane -p"));
-        std::vector<std::string> risultato;
-        for (std::string riga; std::getline(testo, riga);) {
-            risultato.push_back(riga);
-        }
-        while (!risultato.empty() && risultato.back().empty()) {
-            risultato.pop_back();
-        }
-        return risultato;
-    }
-
-    // Waits until the last rows of the screen are `attese`.
-    bool attendiUltime(const std::vector<std::string>& attese,
-                       std::chrono::seconds limite = std::chrono::seconds(30)) {
-        const auto scadenza = std::chrono::steady_clock::now() + limite;
-        while (std::chrono::steady_clock::now() < scadenza) {
-            const std::vector<std::string> attuali = righe();
-            if (attuali.size() >= attese.size() &&
-                std::equal(attese.begin(), attese.end(), attuali.end() - attese.size())) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // Waits until one of the screen's rows is `attesa`.
-    bool attendiRiga(const std::string& attesa) {
-        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < scadenza) {
-            const std::vector<std::string> attuali = righe();
-            if (std::find(attuali.begin(), attuali.end(), attesa) != attuali.end()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // Waits until the screen's text, its rows joined as they wrap, ends with `fine`.
-    bool attendiFineSchermo(const std::string& fine) {
-        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < scadenza) {
-            std::string testo;
-            for (const std::string& riga : righe()) {
-                testo += riga;
-            }
-            if (testo.size() >= fine.size() &&
-                testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // Waits until one of the screen's rows begins with `inizio`.
-    bool attendiRigaCheInizia(const std::string& inizio) {
-        const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < scadenza) {
-            for (const std::string& riga : righe()) {
-                if (riga.compare(0, inizio.size(), inizio) == 0) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // From the main menu to the first name of one player, whatever the width wraps.
-    bool finoAlNome() {
-        if (!attendiFineSchermo("scelta :")) {
-            return false;
-        }
-        premi("1");
-        if (!attendiFineSchermo("inserire ? :")) {
-            return false;
-        }
-        premi("1 Enter");
-        return attendiFineSchermo("Nome :");
-    }
-
-    // The window takes a new size, as when a person drags its edge.
-    void ridimensiona(int colonne, int righe) {
-        comando("resize-window -x " + std::to_string(colonne) + " -y " + std::to_string(righe));
-    }
-
-    // Pauses a moment, so the program is at its read, then presses the keys (tmux's names).
-    void premi(const std::string& tasti) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        comando("send-keys " + tasti);
-    }
-
-private:
-    std::string comando(const std::string& argomenti) {
-        std::string risultato;
-        FILE* tubo = popen(("LANG=C.UTF-8 tmux -u -L " + presa + " " + argomenti).c_str(), "r");
-        if (tubo == nullptr) {
-            return risultato;
-        }
-        char blocco[4096];
-        for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, tubo)) > 0;) {
-            risultato.append(blocco, n);
-        }
-        pclose(tubo);
-        return risultato;
-    }
-
-    std::string presa;
-};
 
 // A name longer than what is left of the row wraps, and editing it anywhere, wide characters
 // included, leaves the screen showing exactly the line.

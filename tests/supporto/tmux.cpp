@@ -1,0 +1,128 @@
+#include "tmux.h"
+
+#include "processo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+FinestraTmux::FinestraTmux(int colonne, int righe)
+    : FinestraTmux(colonne, righe, comandoTombolaPerShell()) {}
+
+FinestraTmux::FinestraTmux(int colonne, int righe, const std::string& comandoShell)
+    : presa("tombola-prova-" + std::to_string(getpid())) {
+    comando("new-session -d -x " + std::to_string(colonne) + " -y " + std::to_string(righe) +
+            " \"" + comandoShell + "\"");
+}
+
+FinestraTmux::~FinestraTmux() {
+    comando("kill-server");
+}
+
+bool FinestraTmux::disponibile() {
+    return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+std::vector<std::string> FinestraTmux::righe() {
+    std::istringstream testo(comando("capture-pane -p"));
+    std::vector<std::string> risultato;
+    for (std::string riga; std::getline(testo, riga);) {
+        risultato.push_back(riga.substr(0, riga.find_last_not_of(' ') + 1));
+    }
+    while (!risultato.empty() && risultato.back().empty()) {
+        risultato.pop_back();
+    }
+    return risultato;
+}
+
+bool FinestraTmux::attendiChe(
+    const std::function<bool(const std::vector<std::string>&)>& condizione,
+    std::chrono::seconds limite) {
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < scadenza) {
+        if (condizione(righe())) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool FinestraTmux::attendiUltime(const std::vector<std::string>& attese,
+                                 std::chrono::seconds limite) {
+    return attendiChe(
+        [&](const std::vector<std::string>& attuali) {
+            return attuali.size() >= attese.size() &&
+                   std::equal(attese.begin(), attese.end(), attuali.end() - attese.size());
+        },
+        limite);
+}
+
+bool FinestraTmux::attendiRiga(const std::string& attesa, std::chrono::seconds limite) {
+    return attendiChe(
+        [&](const std::vector<std::string>& attuali) {
+            return std::find(attuali.begin(), attuali.end(), attesa) != attuali.end();
+        },
+        limite);
+}
+
+bool FinestraTmux::attendiFineSchermo(const std::string& fine) {
+    return attendiChe([&](const std::vector<std::string>& attuali) {
+        std::string testo;
+        for (const std::string& riga : attuali) {
+            testo += riga;
+        }
+        return testo.size() >= fine.size() &&
+               testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
+    });
+}
+
+bool FinestraTmux::attendiRigaCheInizia(const std::string& inizio) {
+    return attendiChe([&](const std::vector<std::string>& attuali) {
+        return std::any_of(attuali.begin(), attuali.end(), [&](const std::string& riga) {
+            return riga.compare(0, inizio.size(), inizio) == 0;
+        });
+    });
+}
+
+bool FinestraTmux::finoAlNome() {
+    if (!attendiFineSchermo("scelta :")) {
+        return false;
+    }
+    premi("1");
+    if (!attendiFineSchermo("inserire ? :")) {
+        return false;
+    }
+    premi("1 Enter");
+    return attendiFineSchermo("Nome :");
+}
+
+void FinestraTmux::ridimensiona(int colonne, int righe) {
+    comando("resize-window -x " + std::to_string(colonne) + " -y " + std::to_string(righe));
+}
+
+void FinestraTmux::premi(const std::string& tasti) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    comando("send-keys " + tasti);
+}
+
+void FinestraTmux::scrivi(const std::string& testo) {
+    premi("-l '" + testo + "'");
+}
+
+std::string FinestraTmux::comando(const std::string& argomenti) {
+    std::string risultato;
+    FILE* tubo = popen(("LANG=C.UTF-8 tmux -u -L " + presa + " " + argomenti).c_str(), "r");
+    if (tubo == nullptr) {
+        return risultato;
+    }
+    char blocco[4096];
+    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, tubo)) > 0;) {
+        risultato.append(blocco, n);
+    }
+    pclose(tubo);
+    return risultato;
+}

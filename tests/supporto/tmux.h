@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A command in a tmux window of its own, at a UTF-8 terminal, whose screen is what a person at
+// that terminal sees.
+class FinestraTmux {
+public:
+    // tombola in the window.
+    FinestraTmux(int colonne, int righe);
+    // Any command line, such as the Windows build under wine.
+    FinestraTmux(int colonne, int righe, const std::string& comandoShell);
+    ~FinestraTmux();
+    FinestraTmux(const FinestraTmux&) = delete;
+    FinestraTmux& operator=(const FinestraTmux&) = delete;
+
+    static bool disponibile();
+
+    // The screen's rows, with trailing blanks and the empty rows at the end left out.
+    std::vector<std::string> righe();
+
+    // Waits until the screen's rows satisfy `condizione`.
+    bool attendiChe(const std::function<bool(const std::vector<std::string>&)>& condizione,
+                    std::chrono::seconds limite = std::chrono::seconds(30));
+    // Waits until the last rows of the screen are `attese`.
+    bool attendiUltime(const std::vector<std::string>& attese,
+                       std::chrono::seconds limite = std::chrono::seconds(30));
+    // Waits until one of the screen's rows is `attesa`.
+    bool attendiRiga(const std::string& attesa,
+                     std::chrono::seconds limite = std::chrono::seconds(30));
+    // Waits until the screen's text, its rows joined as they wrap, ends with `fine`.
+    bool attendiFineSchermo(const std::string& fine);
+    // Waits until one of the screen's rows begins with `inizio`.
+    bool attendiRigaCheInizia(const std::string& inizio);
+
+    // From the main menu to the first name of one player, whatever the width wraps.
+    bool finoAlNome();
+
+    // The window takes a new size, as when a person drags its edge.
+    void ridimensiona(int colonne, int righe);
+
+    // Pauses a moment, so the program is at its read, then presses the keys (tmux's names).
+    void premi(const std::string& tasti);
+    // The same for text typed as it is, a letter a key.
+    void scrivi(const std::string& testo);
+
+private:
+    std::string comando(const std::string& argomenti);
+
+    std::string presa;
+};
