@@ -1,22 +1,29 @@
 // The console services on Windows: at a console, keys from the C runtime's _getch and words from
-// the console's own line input through std::cin; standard input that is not a console (a pipe, a
-// file) goes through the input core exactly as on POSIX. The screen is cleared through the
-// console API.
+// the console's own line input, read as UTF-16 and held as UTF-8; standard input that is not a
+// console (a pipe, a file) goes through the input core exactly as on POSIX. The screen is cleared
+// with escape sequences where the console takes them, through the console API elsewhere.
+//
+// Escape sequences written, only where the console takes them: ESC [ H, ESC [ 2 J and ESC [ 3 J
+// (home, clear the screen, clear the scrollback); for the progress line ESC 7, ESC 8 and ESC [ K.
 
 #include "terminale.h"
 
 #include "flusso.h"
 #include "nomi.h"
+#include "servizi_windows.h"
 #include "tasti.h"
+#include "utf16.h"
 
 #include <cerrno>
 #include <conio.h>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <windows.h>
+#include <string>
 
 namespace terminale {
+
+using windows::console;
 
 namespace {
 
@@ -24,12 +31,13 @@ HANDLE uscita() {
     return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
-bool console(HANDLE handle) {
-    DWORD modo = 0;
-    return GetConsoleMode(handle, &modo) != 0;
-}
+// Ctrl-C: an ASCII control the console hands _getch as a key, since _getch reads with the
+// console's processing of it turned off.
+constexpr int ctrlC = 3;
+// Ctrl-Z at the start of a console line ends the input, as the C runtime takes it.
+constexpr char16_t ctrlZ = 0x1A;
+constexpr DWORD bloccoConsole = 1024;
 
-// Escape sequences are used only for the progress line, and only where the console takes them.
 DWORD modoOriginale = 0;
 bool modoSalvato = false;
 bool sequenzeAttive = false;
@@ -95,6 +103,15 @@ bool tastoSpecialeTolto() {
     }
 }
 
+// A folder given as the input cannot be read, and Windows says only that the read is no function
+// of it.
+bool cartella(HANDLE handle) {
+    FILE_BASIC_INFO informazioni{};
+    return GetFileInformationByHandleEx(handle, FileBasicInfo, &informazioni,
+                                        sizeof informazioni) != 0 &&
+           (informazioni.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // Standard input that is not a console: a pipe never times out, so what follows an Escape
 // belongs to it; only "what is there already" can find nothing.
 long leggiFlusso(char* dove, std::size_t quanti, tasti::Attesa attesa) {
@@ -108,7 +125,8 @@ long leggiFlusso(char* dove, std::size_t quanti, tasti::Attesa attesa) {
     if (ReadFile(ingresso, dove, static_cast<DWORD>(quanti), &letti, nullptr) == 0) {
         const DWORD errore = GetLastError();
         if (errore != ERROR_BROKEN_PIPE && errore != ERROR_HANDLE_EOF) {
-            terminaPerErrore("impossibile leggere l'ingresso", EIO);
+            terminaPerErrore("impossibile leggere l'ingresso",
+                             cartella(ingresso) ? EISDIR : windows::erroreC(errore));
         }
         return 0;
     }
@@ -132,14 +150,51 @@ nomi::Parole& parole() {
     return istanza;
 }
 
-BOOL WINAPI suControllo(DWORD) {
+// Ends the game as Windows ends a process at Ctrl-C, with the console as it was.
+[[noreturn]] void terminaPerCtrlC() {
     ripristina();
-    return FALSE; // the default handler then ends the process
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+BOOL WINAPI suControllo(DWORD evento) {
+    if (evento == CTRL_C_EVENT || evento == CTRL_BREAK_EVENT) {
+        terminaPerCtrlC();
+    }
+    ripristina();
+    return FALSE; // the window is closing, or the session ending: the default handler ends it
+}
+
+// One line of the console's own line input, with its editing, as UTF-8 without control bytes.
+// False at a Ctrl-Z that starts the line.
+bool rigaDallaConsole(std::string& riga) {
+    const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
+    std::u16string letta;
+    wchar_t blocco[bloccoConsole];
+    while (letta.empty() || letta.back() != u'\n') {
+        DWORD letti = 0;
+        if (ReadConsoleW(ingresso, blocco, bloccoConsole, &letti, nullptr) == 0) {
+            const DWORD errore = GetLastError();
+            if (errore == ERROR_OPERATION_ABORTED) {
+                continue; // Ctrl-C: its handler ends the game
+            }
+            terminaPerErrore("impossibile leggere l'ingresso", windows::erroreC(errore));
+        }
+        if (letti == 0) {
+            break;
+        }
+        letta.append(reinterpret_cast<const char16_t*>(blocco), letti);
+    }
+    if (letta.empty() || letta.front() == ctrlZ) {
+        return false;
+    }
+    riga = nomi::senzaControlli(testo::comeUtf8(letta));
+    return true;
 }
 
 } // namespace
 
 SessioneTerminale::SessioneTerminale() {
+    std::cout.rdbuf(windows::uscitaSullHandle());
     abilitaSequenze();
     SetConsoleCtrlHandler(suControllo, TRUE);
 }
@@ -164,7 +219,9 @@ void ripristina() {
 
 void terminaPerErrore(const char* cosa, int errore) {
     ripristina();
-    std::cerr << "tombola: " << cosa << ": " << std::strerror(errore) << std::endl;
+    const std::string messaggio =
+        std::string("tombola: ") + cosa + ": " + std::strerror(errore) + "\r\n";
+    windows::scriviSu(GetStdHandle(STD_ERROR_HANDLE), messaggio.data(), messaggio.size());
     std::_Exit(1);
 }
 
@@ -182,6 +239,9 @@ int leggiTasto() {
         return tasti::speciale;
     }
     const int codice = tasti::decodificaTastoConsole([] { return _getch(); });
+    if (codice == ctrlC) {
+        terminaPerCtrlC();
+    }
     if (codice == tasti::fine) {
         ripristina();
         std::exit(0);
@@ -195,26 +255,25 @@ std::string leggiParola() {
         return parole().prossima(
             [](std::string& riga) { return nomi::leggiRiga(decodificatore(), riga); });
     }
-    // The console's own line input edits the line; a word of control bytes alone is no name.
-    std::string parola;
-    while (std::cin >> parola) {
-        parola = nomi::senzaControlli(parola);
-        if (!parola.empty()) {
-            return parola;
-        }
+    const std::string parola = parole().prossima(rigaDallaConsole);
+    if (parola.empty()) {
+        ripristina();
+        std::exit(0); // the console's input ended: no key can come after it
     }
-    return std::string();
+    return parola;
 }
 
+// The console's whole buffer, scrollback included, as "cls" clears it: by the sequences where the
+// console takes them, in one write; cell by cell through the console API elsewhere. Not at a
+// console, the sequences mark where the screen begins, as a terminal would see it.
 void pulisciSchermo() {
-    std::cout.flush();
     const HANDLE schermo = uscita();
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!console(schermo) || GetConsoleScreenBufferInfo(schermo, &info) == 0) {
-        // Not a console: mark where the screen begins, as a terminal would see it.
+    if (sequenzeAttive || !console(schermo) || GetConsoleScreenBufferInfo(schermo, &info) == 0) {
         std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
         return;
     }
+    std::cout.flush();
     const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD origine = {0, 0};
     DWORD scritte = 0;

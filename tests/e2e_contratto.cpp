@@ -391,6 +391,8 @@ struct CasoErrore {
     std::string ingresso;
     int stato;
     std::string messaggio; // all that is written on standard error
+    // Why the case cannot hold for the Windows build under wine, when it cannot.
+    const char* nonSuWine = nullptr;
     friend void PrintTo(const CasoErrore& caso, std::ostream* os) { *os << caso.nome; }
 };
 
@@ -398,13 +400,16 @@ class Errori : public testing::TestWithParam<CasoErrore> {};
 
 // Output that cannot be written and input that cannot be read are failures, never a success.
 TEST_P(Errori, StatoEMessaggio) {
+    if (giocoWindows() && GetParam().nonSuWine != nullptr) {
+        GTEST_SKIP() << GetParam().nonSuWine;
+    }
     const Esito esito =
         eseguiComandoConPipe({"sh", "-c", "exec " + tombola + " 2>&1 " + GetParam().redirezioni},
                              GetParam().ingresso, 60s);
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.segnale, 0);
     EXPECT_EQ(esito.stato, GetParam().stato);
-    EXPECT_EQ(esito.output, GetParam().messaggio);
+    EXPECT_EQ(giocoWindows() ? testoUnix(esito.output) : esito.output, GetParam().messaggio);
 }
 
 const std::string nonScrive = "tombola: impossibile scrivere sull'uscita: ";
@@ -414,7 +419,8 @@ const CasoErrore casiErrore[] = {
     {"uscitaPiena", ">/dev/full", "e", 1, nonScrive + std::strerror(ENOSPC) + "\n"},
     {"uscitaChiusa", ">&-", "e", 1, nonScrive + std::strerror(EBADF) + "\n"},
     {"ingressoDaUnaCartella", ">/dev/null </", "", 1, nonLegge + std::strerror(EISDIR) + "\n"},
-    {"ingressoChiuso", ">/dev/null <&-", "", 1, nonLegge + std::strerror(EBADF) + "\n"},
+    {"ingressoChiuso", ">/dev/null <&-", "", 1, nonLegge + std::strerror(EBADF) + "\n",
+     "wine opens a folder of its own on the closed descriptor 0, so the game reads a folder"},
     {"fineDellIngresso", ">/dev/null", "1", 0, ""},
     {"uscitaAUnAltro", ">/dev/null", "e", 0, ""},
 };

@@ -5,6 +5,7 @@
 
 #include "processo.h"
 #include "schermate.h"
+#include "tmux.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,6 +71,7 @@ protected:
 };
 
 const std::string sceltaMenu = "scelta : ";
+constexpr unsigned statoCtrlC = 0xC000013A; // STATUS_CONTROL_C_EXIT
 
 TEST_F(Windows, TastiSpecialiNonAgisconoAlMenu) {
     attendi(schermo::menuSenzaPulizia());
@@ -92,6 +96,41 @@ TEST_F(Windows, TastiSpecialiNonAgisconoAlMenu) {
     ASSERT_TRUE(pty->attendiFine(esito, 60s));
     EXPECT_EQ(esito.stato, 0);
 }
+
+struct CasoCtrlC {
+    const char* nome;
+    std::string primaDellaDomanda; // keys from the menu on, each answered by the next question
+    std::string domanda;
+    std::string tasti; // Ctrl-C among them
+    friend void PrintTo(const CasoCtrlC& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class WindowsCtrlC : public Windows, public testing::WithParamInterface<CasoCtrlC> {};
+
+// Ctrl-C at a key and in a name's line input: the console is given back and the game ends as
+// Windows ends a process at Ctrl-C, with STATUS_CONTROL_C_EXIT, of which wine's own exit status
+// keeps the low byte.
+TEST_P(WindowsCtrlC, TerminaConLoStatoDiWindows) {
+    attendi(schermo::menuSenzaPulizia());
+    if (!GetParam().primaDellaDomanda.empty()) {
+        premi(GetParam().primaDellaDomanda, GetParam().domanda);
+    }
+    pty->digita(GetParam().tasti);
+    Esito esito;
+    ASSERT_TRUE(pty->attendiFine(esito, 60s));
+    EXPECT_EQ(esito.stato, static_cast<int>(statoCtrlC & 0xFF));
+}
+
+const CasoCtrlC casiCtrlC[] = {
+    {"alMenu", "", "", "\x03"},
+    {"alNumero", "1", "inserire ? : ", "1\x03"},
+    {"nelNome", "11\r", "Nome : ", "An\x03"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, WindowsCtrlC, testing::ValuesIn(casiCtrlC),
+                         [](const testing::TestParamInfo<CasoCtrlC>& info) {
+                             return info.param.nome;
+                         });
 
 TEST_F(Windows, SessioneCompleta) {
     attendi(schermo::menuSenzaPulizia());
@@ -177,73 +216,182 @@ TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
     EXPECT_EQ(nomi, (std::vector<std::string>{"Anna", "Bruno", "Carla"}));
 }
 
+// An output pipe whose reader has gone is a failure, not a success: status 1 and one line on
+// standard error.
+TEST(WindowsDaPipe, UnaPipeChiusaEUnErrore) {
+    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
+    if (eseguibile == nullptr || *eseguibile == '\0') {
+        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+    }
+    const char* wine = std::getenv("TOMBOLA_WINE");
+    const std::string gioco =
+        std::string(wine != nullptr && *wine != '\0' ? wine : "wine") + " '" + eseguibile + "'";
+    // Far more screens than a pipe holds, read by a reader that takes one byte and goes.
+    std::string ingresso;
+    for (int volte = 0; volte < 5000; ++volte) {
+        ingresso += "vk";
+    }
+    const Esito esito = eseguiComandoConPipe(
+        {"sh", "-c",
+         "exec 3>&1; { " + gioco + " 2>&3; echo \"stato $?\" >&3; } | head -c 1 >/dev/null"},
+        ingresso + "e", 120s);
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(testoUnix(esito.output),
+              "tombola: impossibile scrivere sull'uscita: Broken pipe\nstato 1\n");
+}
+
 } // namespace
 
 namespace {
 
-// The rows of a tmux pane's screen, trailing blanks and empty rows at the end left out.
-std::vector<std::string> righeDelRiquadro(const std::string& presa) {
-    std::vector<std::string> righe;
-    FILE* tubo = popen(("tmux -L " + presa + " capture-pane -p 2>/dev/null").c_str(), "r");
-    if (tubo == nullptr) {
-        return righe;
-    }
-    std::string testo;
-    char blocco[4096];
-    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, tubo)) > 0;) {
-        testo.append(blocco, n);
-    }
-    pclose(tubo);
-    std::istringstream flusso(testo);
-    for (std::string riga; std::getline(flusso, riga);) {
-        righe.push_back(riga.substr(0, riga.find_last_not_of(' ') + 1));
-    }
-    while (!righe.empty() && righe.back().empty()) {
-        righe.pop_back();
-    }
-    return righe;
+// The Windows build under wine at a UTF-8 terminal in tmux, as a person sees it; `dopo` runs
+// when it ends.
+std::unique_ptr<FinestraTmux> finestraWindows(int colonne, int righe, const std::string& dopo) {
+    const char* wine = std::getenv("TOMBOLA_WINE");
+    const std::string comando = std::string("LANG=C.UTF-8 ") +
+                                (wine != nullptr && *wine != '\0' ? wine : "wine") + " '" +
+                                std::getenv("TOMBOLA_EXE_WINDOWS") + "'; " + dopo;
+    return std::make_unique<FinestraTmux>(colonne, righe, comando);
 }
 
-bool attendiRiga(const std::string& presa, const std::string& attesa) {
-    const auto scadenza = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < scadenza) {
-        const std::vector<std::string> righe = righeDelRiquadro(presa);
-        if (std::find(righe.begin(), righe.end(), attesa) != righe.end()) {
-            return true;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
+bool saltaSenzaTmuxOExe() {
+    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
+    return eseguibile == nullptr || *eseguibile == '\0' || !FinestraTmux::disponibile();
 }
 
 // At wine's console in a terminal, as a person sees it: after the game, what runs next starts on
 // a line of its own, not after the last prompt.
 TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
-    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
-    if (eseguibile == nullptr || *eseguibile == '\0') {
-        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+    if (saltaSenzaTmuxOExe()) {
+        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set, or tmux is not installed";
     }
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
-    const char* wine = std::getenv("TOMBOLA_WINE");
-    const std::string presa = "tombola-vino-" + std::to_string(getpid());
-    const std::string comando = std::string(wine != nullptr && *wine != '\0' ? wine : "wine") +
-                                " '" + eseguibile + "'; echo FINE; sleep 120";
-    ASSERT_EQ(std::system(
-                  ("tmux -L " + presa + " new-session -d -x 80 -y 30 \"" + comando + "\"").c_str()),
-              0);
-    struct Chiusura {
-        std::string presa;
-        ~Chiusura() {
-            const int esito = std::system(("tmux -L " + presa + " kill-server").c_str());
-            static_cast<void>(esito); // gone already, or going with its last session
+    const auto finestra = finestraWindows(80, 30, "echo FINE; sleep 120");
+    ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
+    finestra->premi("e");
+    EXPECT_TRUE(finestra->attendiRiga("FINE", 60s)) << testing::PrintToString(finestra->righe());
+}
+
+std::size_t conRighe(const std::vector<std::string>& schermo, const std::string& testo) {
+    return static_cast<std::size_t>(
+        std::count_if(schermo.begin(), schermo.end(), [&](const std::string& riga) {
+            return riga.find(testo) != std::string::npos;
+        }));
+}
+
+class WindowsInTmuxUtf8 : public testing::Test {
+protected:
+    void SetUp() override {
+        if (saltaSenzaTmuxOExe()) {
+            GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set, or tmux is not installed";
         }
-    } chiusura{presa};
-    ASSERT_TRUE(attendiRiga(presa, "        scelta :"));
-    std::this_thread::sleep_for(200ms); // at its read
-    ASSERT_EQ(std::system(("tmux -L " + presa + " send-keys e").c_str()), 0);
-    EXPECT_TRUE(attendiRiga(presa, "FINE")) << testing::PrintToString(righeDelRiquadro(presa));
+        finestra = finestraWindows(100, 60, "sleep 120");
+    }
+
+    // Waits until `volte` rows of the screen hold `testo`; the screen then.
+    std::vector<std::string> attendiRighe(const std::string& testo, std::size_t volte = 1) {
+        EXPECT_TRUE(finestra->attendiChe(
+            [&](const std::vector<std::string>& righe) { return conRighe(righe, testo) >= volte; },
+            60s))
+            << testing::PrintToString(finestra->righe());
+        return finestra->righe();
+    }
+
+    void aggiungi(const std::string& riga, int giocatori) {
+        finestra->premi("1");
+        attendiRighe("quanti giocatori vuoi inserire ? :");
+        finestra->premi(std::to_string(giocatori) + " Enter");
+        attendiRighe("Nome :");
+        finestra->scrivi(riga);
+        finestra->premi("Enter");
+        for (int giocatore = 1; giocatore <= giocatori; ++giocatore) {
+            attendiRighe("Quantita' schede ? :", static_cast<std::size_t>(giocatore));
+            finestra->premi("1 Enter");
+        }
+        attendiRighe("scelta :");
+    }
+
+    std::unique_ptr<FinestraTmux> finestra;
+};
+
+const std::string nicolo = "Nicol\xc3\xb2";
+const std::string aeroskobing = "\xc3\x86r\xc3\xb8sk\xc3\xb8"
+                                "bing";
+const std::string zoe = "Zo\xc3\xab";
+const std::string cinese = "\xe5\xbc\xa0\xe4\xbc\x9f";
+
+std::string rigaDelNumero(const std::vector<std::string>& schermo) {
+    const auto riga = std::find_if(schermo.begin(), schermo.end(), [](const std::string& r) {
+        return r.find("Numero estratto :") != std::string::npos;
+    });
+    return riga != schermo.end() ? *riga : std::string();
+}
+
+// Names beyond ASCII typed at the console show as typed on the listing, the delete prompt, the
+// hit lines and the winners, and typed again at the delete prompt they are found.
+TEST_F(WindowsInTmuxUtf8, INomiRestanoComeScritti) {
+    attendiRighe("scelta :");
+    aggiungi(nicolo + " " + aeroskobing, 2);
+    aggiungi(zoe + " " + cinese, 2);
+
+    finestra->premi("v");
+    std::vector<std::string> schermo = attendiRighe("Giocatore n.4 :");
+    const std::string nomi[] = {nicolo, aeroskobing, zoe, cinese};
+    for (std::size_t i = 0; i < std::size(nomi); ++i) {
+        EXPECT_EQ(conRighe(schermo, "   Giocatore n." + std::to_string(i + 1) + " : " + nomi[i]),
+                  1u)
+            << testing::PrintToString(schermo);
+    }
+    finestra->premi("k");
+    attendiRighe("scelta :");
+
+    finestra->premi("2");
+    attendiRighe("da eliminare :");
+    finestra->scrivi(cinese);
+    finestra->premi("Enter");
+    schermo = attendiRighe("Giocatore eliminato");
+    EXPECT_EQ(conRighe(schermo, "da eliminare : " + cinese), 1u) << testing::PrintToString(schermo);
+    finestra->premi("k");
+    attendiRighe("scelta :");
+
+    // Draws until every name left has had a hit line and someone has won.
+    finestra->premi("3");
+    const auto nomeRimasto = [](const std::string& nome) {
+        return nome == nicolo || nome == aeroskobing || nome == zoe;
+    };
+    std::set<std::string> colpiti;
+    bool vincitori = false;
+    std::string ultimo;
+    for (int estrazione = 0; estrazione < 90 && (colpiti.size() < 3 || !vincitori); ++estrazione) {
+        if (estrazione > 0) {
+            finestra->premi("c");
+        }
+        ASSERT_TRUE(finestra->attendiChe(
+            [&](const std::vector<std::string>& righe) {
+                const std::string numero = rigaDelNumero(righe);
+                return !numero.empty() && numero != ultimo &&
+                       conRighe(righe, "[t] -> termina") == 1;
+            },
+            60s));
+        schermo = finestra->righe();
+        ultimo = rigaDelNumero(schermo);
+        for (std::size_t r = 0; r < schermo.size(); ++r) {
+            const std::size_t dove = schermo.at(r).find(" ha il numero ");
+            if (dove != std::string::npos) {
+                const std::string nome = schermo.at(r).substr(8, dove - 8);
+                EXPECT_TRUE(nomeRimasto(nome)) << testing::PrintToString(schermo.at(r));
+                colpiti.insert(nome);
+            }
+            if (schermo.at(r).find("I giocatori :") != std::string::npos) {
+                vincitori = true;
+                EXPECT_TRUE(nomeRimasto(schermo.at(r + 1).substr(16)))
+                    << testing::PrintToString(schermo.at(r + 1));
+            }
+        }
+    }
+    EXPECT_EQ(colpiti.size(), 3u);
+    EXPECT_TRUE(vincitori);
+    finestra->premi("t");
+    attendiRighe("Partita terminata!!");
 }
 
 } // namespace

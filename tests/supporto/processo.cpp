@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
@@ -92,9 +93,33 @@ std::string comandoTombolaPerShell() {
     return riga;
 }
 
+bool giocoWindows() {
+    static const bool windows = [] {
+        std::ifstream eseguibile(comandoTombola().back(), std::ios::binary);
+        char firma[2] = {};
+        return eseguibile.read(firma, sizeof firma) && firma[0] == 'M' && firma[1] == 'Z';
+    }();
+    return windows;
+}
+
+std::string testoUnix(const std::string& testo) {
+    std::string risultato;
+    risultato.reserve(testo.size());
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        if (testo[i] != '\r' || i + 1 == testo.size() || testo[i + 1] != '\n') {
+            risultato += testo[i];
+        }
+    }
+    return risultato;
+}
+
 Esito eseguiConPipe(const std::string& ingresso, std::chrono::milliseconds limite,
                     std::size_t limiteMemoria) {
-    return eseguiComandoConPipe(comandoTombola(), ingresso, limite, limiteMemoria);
+    Esito esito = eseguiComandoConPipe(comandoTombola(), ingresso, limite, limiteMemoria);
+    if (giocoWindows()) {
+        esito.output = testoUnix(esito.output);
+    }
+    return esito;
 }
 
 Esito eseguiComandoConPipe(const std::vector<std::string>& comando, const std::string& ingresso,

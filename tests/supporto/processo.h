@@ -23,7 +23,14 @@ const std::vector<std::string>& comandoTombola();
 // The same as one line for a shell.
 std::string comandoTombolaPerShell();
 
-// Runs tombola with `ingresso` on a pipe as its standard input and collects its output.
+// Whether the game under test is a Windows program (a PE file), run under wine.
+bool giocoWindows();
+
+// Windows text as the same text would be on Linux: each CR LF a LF again.
+std::string testoUnix(const std::string& testo);
+
+// Runs tombola with `ingresso` on a pipe as its standard input and collects its output, CR LF
+// made LF again for a Windows program.
 // A non-zero `limiteMemoria` caps its address space, in bytes.
 Esito eseguiConPipe(const std::string& ingresso,
                     std::chrono::milliseconds limite = std::chrono::seconds(120),

@@ -1,0 +1,158 @@
+// The program's output, written by us over the standard output handle, so that a failed write is
+// never taken for a successful one and a console shows every character of the names.
+
+#include "servizi_windows.h"
+#include "terminale.h"
+#include "utf16.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace terminale::windows {
+
+namespace {
+
+constexpr std::size_t dimensioneBuffer = 65536;
+// What one call of WriteConsoleW is asked to take: older consoles refuse much larger writes.
+constexpr std::size_t bloccoConsole = 8192;
+
+bool scriviTuttoFile(HANDLE handle, const char* dati, std::size_t quanti) {
+    while (quanti > 0) {
+        DWORD scritti = 0;
+        const DWORD chiesti = static_cast<DWORD>(quanti < (1u << 30) ? quanti : (1u << 30));
+        if (WriteFile(handle, dati, chiesti, &scritti, nullptr) == 0 || scritti == 0) {
+            return false;
+        }
+        dati += scritti;
+        quanti -= scritti;
+    }
+    return true;
+}
+
+bool scriviTuttoConsole(HANDLE handle, const std::u16string& testo) {
+    const auto* unita = reinterpret_cast<const wchar_t*>(testo.data());
+    for (std::size_t fatti = 0; fatti < testo.size();) {
+        const std::size_t resto = testo.size() - fatti;
+        DWORD scritti = 0;
+        if (WriteConsoleW(handle, unita + fatti,
+                          static_cast<DWORD>(resto < bloccoConsole ? resto : bloccoConsole),
+                          &scritti, nullptr) == 0 ||
+            scritti == 0) {
+            return false;
+        }
+        fatti += scritti;
+    }
+    return true;
+}
+
+// Where the output is not a console, each LF goes out as CR LF.
+std::string comeTestoWindows(const char* dati, std::size_t quanti) {
+    std::string testo;
+    testo.reserve(quanti + quanti / 16);
+    for (std::size_t i = 0; i < quanti; ++i) {
+        if (dati[i] == '\n') {
+            testo += '\r';
+        }
+        testo += dati[i];
+    }
+    return testo;
+}
+
+class UscitaHandle : public std::streambuf {
+public:
+    UscitaHandle() { setp(buffer, buffer + sizeof buffer); }
+
+protected:
+    int_type overflow(int_type c) override {
+        svuota();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize fatti = 0; fatti < n;) {
+            if (pptr() == epptr()) {
+                svuota();
+            }
+            const std::streamsize posto = epptr() - pptr();
+            const std::streamsize parte = n - fatti < posto ? n - fatti : posto;
+            std::memcpy(pptr(), s + fatti, static_cast<std::size_t>(parte));
+            pbump(static_cast<int>(parte));
+            fatti += parte;
+        }
+        return n;
+    }
+
+    int sync() override {
+        svuota();
+        return 0;
+    }
+
+private:
+    // At a console a character cut by the buffer's end waits for its last bytes.
+    void svuota() {
+        const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+        const std::size_t pieni = static_cast<std::size_t>(pptr() - pbase());
+        const bool aConsole = console(handle);
+        const std::size_t pronti = aConsole ? testo::byteInteri(pbase(), pieni) : pieni;
+        const std::string testo = comeTestoWindows(pbase(), pronti);
+        if (!scriviSu(handle, testo.data(), testo.size())) {
+            terminaPerErrore("impossibile scrivere sull'uscita", erroreC(GetLastError()));
+        }
+        std::memmove(buffer, pbase() + pronti, pieni - pronti);
+        setp(buffer, buffer + sizeof buffer);
+        pbump(static_cast<int>(pieni - pronti));
+    }
+
+    char buffer[dimensioneBuffer];
+};
+
+} // namespace
+
+bool console(HANDLE handle) {
+    DWORD modo = 0;
+    return GetConsoleMode(handle, &modo) != 0;
+}
+
+int erroreC(DWORD errore) {
+    switch (errore) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+        return EPIPE;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_INVALID_PARAMETER:
+        return EINVAL;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+bool scriviSu(HANDLE handle, const char* dati, std::size_t quanti) {
+    if (console(handle)) {
+        return scriviTuttoConsole(handle, testo::comeUtf16(std::string(dati, quanti)));
+    }
+    return scriviTuttoFile(handle, dati, quanti);
+}
+
+std::streambuf* uscitaSullHandle() {
+    // Never destroyed: std::cout is flushed through it as the program exits.
+    static auto* istanza = new UscitaHandle;
+    return istanza;
+}
+
+} // namespace terminale::windows
