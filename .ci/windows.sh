@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows download of build folder $1 (a Release build of the 64-bit MinGW-w64 toolchain):
+# the exe stripped and carrying its icon and version information, the ZIP holding the exe, the
+# README and the LICENSE, and the NSIS installer installed silently under wine64, played through
+# a pipe, uninstalled silently and gone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source .ci/sessioni.sh
+build=$(realpath "$1")
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+exe="$build/tombola.exe"
+
+# Each listing is read whole before it is searched, so that no early stop of grep breaks a pipe.
+sezioni=$(x86_64-w64-mingw32-objdump -h "$exe")
+if grep -E -q '\.debug|\.symtab' <<<"$sezioni"; then
+    echo "tombola.exe still carries its symbols" >&2
+    exit 1
+fi
+risorse=$(wrestool -l "$exe")
+grep -q 'type=group_icon' <<<"$risorse"
+grep -q 'type=version' <<<"$risorse"
+versione=$(wrestool -x --raw --type=16 "$exe" | iconv -f UTF-16LE -t UTF-8 -c | tr -d '\0')
+for voce in 'ProductName' 'tombola' 'FileDescription' 'MIT License' "$(sed -n 's/^project(tombola VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"; do
+    grep -a -q -F "$voce" <<<"$versione"
+done
+echo "tombola.exe: stripped, $(stat -c %s "$exe") bytes, with its icon and version information"
+
+(cd "$build" && cpack)
+zip=$(ls "$build"/tombola-*-win64.zip)
+[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE README.md tombola.exe " ]
+echo "$zip: the exe, README.md and LICENSE"
+
+installatore=$(ls "$build"/tombola-*-win64.exe)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$build/wine-installazione"
+rm -rf "$WINEPREFIX"
+"$wine64" wineboot -i
+"$wine64" "$installatore" /S
+wineserver -w
+cartella="$WINEPREFIX/drive_c/Program Files/tombola"
+chiave='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tombola'
+[ -f "$cartella/tombola.exe" ] && [ -f "$cartella/Uninstall.exe" ]
+collegamento=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Tombola.lnk')
+[ -n "$collegamento" ]
+grep -q -F 'C:\Program Files\tombola\tombola.exe' <<<"$(strings "$collegamento")"
+grep -q 'tombola' <<<"$("$wine64" reg query "$chiave" /v DisplayName)"
+echo "installed: $cartella, $collegamento, $chiave"
+
+sessione_completa | "$wine64" 'C:\Program Files\tombola\tombola.exe' > "$build/installato.out"
+[ "$(grep -a -c 'Partita terminata' "$build/installato.out")" -eq 2 ]
+echo "the installed game played a whole session through a pipe"
+
+"$wine64" "$cartella/Uninstall.exe" /S
+wineserver -w
+[ ! -e "$cartella/tombola.exe" ] && [ ! -e "$cartella/Uninstall.exe" ]
+[ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Tombola.lnk')" ]
+if "$wine64" reg query "$chiave" >/dev/null 2>&1; then
+    echo "the uninstaller left the entry in the list of programs" >&2
+    exit 1
+fi
+echo "uninstalled: the game, its Start-menu entry and its entry in the list of programs are gone"

@@ -1,0 +1,76 @@
+# The Windows download: tombola.exe stripped, with the project's icon and version information,
+# and CPack's ZIP (the exe, README, LICENSE) and NSIS installer (a Start-menu entry, an
+# uninstaller, an entry in the system's list of programs).
+
+# The icon, drawn from desktop/tombola.svg at the sizes Windows shows it (Debian packages
+# librsvg2-bin and icoutils).
+find_program(RSVG_CONVERT rsvg-convert)
+find_program(ICOTOOL icotool)
+if(NOT RSVG_CONVERT OR NOT ICOTOOL)
+    message(FATAL_ERROR "The Windows build draws its icon with rsvg-convert and icotool: install "
+                        "the Debian packages librsvg2-bin and icoutils")
+endif()
+set(ICONA_WINDOWS ${CMAKE_CURRENT_BINARY_DIR}/tombola.ico)
+set(IMMAGINI_ICONA)
+foreach(lato 16 24 32 48 64 256)
+    set(immagine ${CMAKE_CURRENT_BINARY_DIR}/icona/tombola-${lato}.png)
+    add_custom_command(
+        OUTPUT ${immagine}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icona
+        COMMAND ${RSVG_CONVERT} -w ${lato} -h ${lato} -o ${immagine}
+                ${CMAKE_CURRENT_SOURCE_DIR}/desktop/tombola.svg
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/tombola.svg
+        VERBATIM)
+    list(APPEND IMMAGINI_ICONA ${immagine})
+endforeach()
+# The 256-pixel image stays PNG inside the icon, as Windows expects of that size.
+list(POP_BACK IMMAGINI_ICONA grande)
+add_custom_command(
+    OUTPUT ${ICONA_WINDOWS}
+    COMMAND ${ICOTOOL} -c -o ${ICONA_WINDOWS} ${IMMAGINI_ICONA} -r ${grande}
+    DEPENDS ${IMMAGINI_ICONA} ${grande}
+    VERBATIM)
+add_custom_target(icona_windows DEPENDS ${ICONA_WINDOWS})
+add_dependencies(tombola icona_windows)
+
+enable_language(RC)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/pacchetto/windows/tombola.rc.in
+               ${CMAKE_CURRENT_BINARY_DIR}/tombola.rc @ONLY)
+target_sources(tombola PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tombola.rc)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tombola.rc PROPERTIES
+    OBJECT_DEPENDS ${ICONA_WINDOWS})
+if(MINGW)
+    # The download carries no symbols: they are most of the exe's size, and no player needs them.
+    target_link_options(tombola PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+endif()
+
+install(TARGETS tombola RUNTIME DESTINATION .)
+install(FILES README.md LICENSE DESTINATION .)
+
+set(CPACK_PACKAGE_NAME tombola)
+set(CPACK_PACKAGE_VENDOR "The tombola developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Italian 90-number tombola for the console")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY tombola)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tombola)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+else()
+    set(CPACK_SYSTEM_NAME win32)
+    set(CPACK_NSIS_DEFINES "Target x86-unicode")
+endif()
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# The Start-menu entry opens tombola.exe, a console program, so Windows gives it a console.
+set(CPACK_PACKAGE_EXECUTABLES tombola Tombola)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_PACKAGE_NAME tombola)
+set(CPACK_NSIS_DISPLAY_NAME "tombola ${PROJECT_VERSION}")
+set(CPACK_NSIS_INSTALLED_ICON_NAME tombola.exe)
+set(CPACK_NSIS_MUI_ICON ${ICONA_WINDOWS})
+set(CPACK_NSIS_MUI_UNIICON ${ICONA_WINDOWS})
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
