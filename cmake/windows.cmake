@@ -3,42 +3,52 @@
 # uninstaller, an entry in the system's list of programs).
 
 # The icon, drawn from desktop/tombola.svg at the sizes Windows shows it (Debian packages
-# librsvg2-bin and icoutils).
-find_program(RSVG_CONVERT rsvg-convert)
-find_program(ICOTOOL icotool)
-if(NOT RSVG_CONVERT OR NOT ICOTOOL)
-    message(FATAL_ERROR "The Windows build draws its icon with rsvg-convert and icotool: install "
-                        "the Debian packages librsvg2-bin and icoutils")
-endif()
-set(ICONA_WINDOWS ${CMAKE_CURRENT_BINARY_DIR}/tombola.ico)
-set(IMMAGINI_ICONA)
-foreach(lato 16 24 32 48 64 256)
-    set(immagine ${CMAKE_CURRENT_BINARY_DIR}/icona/tombola-${lato}.png)
+# librsvg2-bin and icoutils). A build without those tools may leave it out.
+option(TOMBOLA_ICONA "Draw the Windows program's icon from its SVG" ON)
+set(RIGA_ICONA "")
+if(TOMBOLA_ICONA)
+    find_program(RSVG_CONVERT rsvg-convert)
+    find_program(ICOTOOL icotool)
+    if(NOT RSVG_CONVERT OR NOT ICOTOOL)
+        message(FATAL_ERROR "The Windows program's icon is drawn with rsvg-convert and icotool: "
+                            "install the Debian packages librsvg2-bin and icoutils, or build "
+                            "without the icon with -DTOMBOLA_ICONA=OFF")
+    endif()
+    set(ICONA_WINDOWS ${CMAKE_CURRENT_BINARY_DIR}/tombola.ico)
+    set(IMMAGINI_ICONA)
+    foreach(lato 16 24 32 48 64 256)
+        set(immagine ${CMAKE_CURRENT_BINARY_DIR}/icona/tombola-${lato}.png)
+        add_custom_command(
+            OUTPUT ${immagine}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icona
+            COMMAND ${RSVG_CONVERT} -w ${lato} -h ${lato} -o ${immagine}
+                    ${CMAKE_CURRENT_SOURCE_DIR}/desktop/tombola.svg
+            DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/tombola.svg
+            VERBATIM)
+        list(APPEND IMMAGINI_ICONA ${immagine})
+    endforeach()
+    # The 256-pixel image stays PNG inside the icon, as Windows expects of that size.
+    list(POP_BACK IMMAGINI_ICONA grande)
     add_custom_command(
-        OUTPUT ${immagine}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icona
-        COMMAND ${RSVG_CONVERT} -w ${lato} -h ${lato} -o ${immagine}
-                ${CMAKE_CURRENT_SOURCE_DIR}/desktop/tombola.svg
-        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/tombola.svg
+        OUTPUT ${ICONA_WINDOWS}
+        COMMAND ${ICOTOOL} -c -o ${ICONA_WINDOWS} ${IMMAGINI_ICONA} -r ${grande}
+        DEPENDS ${IMMAGINI_ICONA} ${grande}
         VERBATIM)
-    list(APPEND IMMAGINI_ICONA ${immagine})
-endforeach()
-# The 256-pixel image stays PNG inside the icon, as Windows expects of that size.
-list(POP_BACK IMMAGINI_ICONA grande)
-add_custom_command(
-    OUTPUT ${ICONA_WINDOWS}
-    COMMAND ${ICOTOOL} -c -o ${ICONA_WINDOWS} ${IMMAGINI_ICONA} -r ${grande}
-    DEPENDS ${IMMAGINI_ICONA} ${grande}
-    VERBATIM)
-add_custom_target(icona_windows DEPENDS ${ICONA_WINDOWS})
-add_dependencies(tombola icona_windows)
+    add_custom_target(icona_windows DEPENDS ${ICONA_WINDOWS})
+    add_dependencies(tombola icona_windows)
+    set(RIGA_ICONA "1 ICON \"${ICONA_WINDOWS}\"")
+    set(CPACK_NSIS_MUI_ICON ${ICONA_WINDOWS})
+    set(CPACK_NSIS_MUI_UNIICON ${ICONA_WINDOWS})
+endif()
 
 enable_language(RC)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/pacchetto/windows/tombola.rc.in
                ${CMAKE_CURRENT_BINARY_DIR}/tombola.rc @ONLY)
 target_sources(tombola PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tombola.rc)
-set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tombola.rc PROPERTIES
-    OBJECT_DEPENDS ${ICONA_WINDOWS})
+if(TOMBOLA_ICONA)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tombola.rc PROPERTIES
+        OBJECT_DEPENDS ${ICONA_WINDOWS})
+endif()
 if(MINGW)
     # The download carries no symbols: they are most of the exe's size, and no player needs them.
     target_link_options(tombola PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
@@ -69,8 +79,6 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME tombola)
 set(CPACK_NSIS_DISPLAY_NAME "tombola ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME tombola.exe)
-set(CPACK_NSIS_MUI_ICON ${ICONA_WINDOWS})
-set(CPACK_NSIS_MUI_UNIICON ${ICONA_WINDOWS})
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -42,9 +42,13 @@ protected:
         if (eseguibile == nullptr || *eseguibile == '\0') {
             GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
         }
+        pty = std::make_unique<SessionePty>(comandoWine());
+    }
+
+    static std::vector<std::string> comandoWine() {
         const char* wine = std::getenv("TOMBOLA_WINE");
-        pty = std::make_unique<SessionePty>(
-            std::vector<std::string>{wine != nullptr && *wine != '\0' ? wine : "wine", eseguibile});
+        return {wine != nullptr && *wine != '\0' ? wine : "wine",
+                std::getenv("TOMBOLA_EXE_WINDOWS")};
     }
 
     // Waits until the screen since the mark shows `testo` `volte` times, as visible text.
@@ -131,6 +135,24 @@ INSTANTIATE_TEST_SUITE_P(Tabella, WindowsCtrlC, testing::ValuesIn(casiCtrlC),
                          [](const testing::TestParamInfo<CasoCtrlC>& info) {
                              return info.param.nome;
                          });
+
+// Ctrl-Z and Enter on a name's line, as a console ends its input: the game ends with status 0.
+// The terminal under wine's console stops nothing at Ctrl-Z, as a Windows console does not.
+TEST_F(Windows, CtrlZInUnNomeTerminaLIngresso) {
+    termios modi = pty->modiIniziali();
+    modi.c_cc[VSUSP] = _POSIX_VDISABLE;
+    OpzioniPty opzioni;
+    opzioni.comando = comandoWine();
+    opzioni.modi = &modi;
+    pty = std::make_unique<SessionePty>(opzioni);
+    attendi(schermo::menuSenzaPulizia());
+    premi("1", "quanti giocatori vuoi inserire ? : ");
+    premi("1\r", "Nome : ");
+    pty->digita("\x1a\r");
+    Esito esito;
+    ASSERT_TRUE(pty->attendiFine(esito, 60s));
+    EXPECT_EQ(esito.stato, 0);
+}
 
 TEST_F(Windows, SessioneCompleta) {
     attendi(schermo::menuSenzaPulizia());
@@ -244,11 +266,12 @@ TEST(WindowsDaPipe, UnaPipeChiusaEUnErrore) {
 
 namespace {
 
-// The Windows build under wine at a UTF-8 terminal in tmux, as a person sees it; `dopo` runs
-// when it ends.
-std::unique_ptr<FinestraTmux> finestraWindows(int colonne, int righe, const std::string& dopo) {
+// The Windows build under wine at a UTF-8 terminal in tmux, as a person sees it; `prima` runs
+// before it starts and `dopo` when it ends.
+std::unique_ptr<FinestraTmux> finestraWindows(int colonne, int righe, const std::string& dopo,
+                                              const std::string& prima = "") {
     const char* wine = std::getenv("TOMBOLA_WINE");
-    const std::string comando = std::string("LANG=C.UTF-8 ") +
+    const std::string comando = prima + "LANG=C.UTF-8 " +
                                 (wine != nullptr && *wine != '\0' ? wine : "wine") + " '" +
                                 std::getenv("TOMBOLA_EXE_WINDOWS") + "'; " + dopo;
     return std::make_unique<FinestraTmux>(colonne, righe, comando);
@@ -269,6 +292,21 @@ TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
     finestra->premi("e");
     EXPECT_TRUE(finestra->attendiRiga("FINE", 60s)) << testing::PrintToString(finestra->righe());
+}
+
+// The screen is cleared as "cls" clears it, the rows scrolled off it included: nothing from
+// before the game is left to scroll back to.
+TEST(WindowsInTmux, LaPuliziaTogliePureLoStorico) {
+    if (saltaSenzaTmuxOExe()) {
+        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set, or tmux is not installed";
+    }
+    const auto finestra = finestraWindows(80, 20, "sleep 120", "seq 1001 1100; ");
+    ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
+    const auto storico = finestra->righeConLoStorico();
+    for (const std::string& riga : storico) {
+        EXPECT_EQ(riga.find("10"), std::string::npos) << testing::PrintToString(storico);
+    }
+    finestra->premi("e");
 }
 
 std::size_t conRighe(const std::vector<std::string>& schermo, const std::string& testo) {

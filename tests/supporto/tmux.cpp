@@ -26,8 +26,10 @@ bool FinestraTmux::disponibile() {
     return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
 
-std::vector<std::string> FinestraTmux::righe() {
-    std::istringstream testo(comando("capture-pane -p"));
+namespace {
+
+std::vector<std::string> righeDi(const std::string& schermo) {
+    std::istringstream testo(schermo);
     std::vector<std::string> risultato;
     for (std::string riga; std::getline(testo, riga);) {
         risultato.push_back(riga.substr(0, riga.find_last_not_of(' ') + 1));
@@ -36,6 +38,16 @@ std::vector<std::string> FinestraTmux::righe() {
         risultato.pop_back();
     }
     return risultato;
+}
+
+} // namespace
+
+std::vector<std::string> FinestraTmux::righe() {
+    return righeDi(comando("capture-pane -p"));
+}
+
+std::vector<std::string> FinestraTmux::righeConLoStorico() {
+    return righeDi(comando("capture-pane -p -S -"));
 }
 
 bool FinestraTmux::attendiChe(

@@ -21,6 +21,8 @@ public:
 
     // The screen's rows, with trailing blanks and the empty rows at the end left out.
     std::vector<std::string> righe();
+    // The same with the rows scrolled off the top before them, as far back as tmux keeps them.
+    std::vector<std::string> righeConLoStorico();
 
     // Waits until the screen's rows satisfy `condizione`.
     bool attendiChe(const std::function<bool(const std::vector<std::string>&)>& condizione,
