@@ -220,11 +220,7 @@ TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
                              "13\rAnna\n1\rBruno\r\n1\rCarla\r1\r\x1b[3~\x1b\x1b[11~v.e", 120s);
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.stato, 0);
-    std::string testo = esito.output;
-    for (std::size_t dove = testo.find("\r\n"); dove != std::string::npos;
-         dove = testo.find("\r\n", dove)) {
-        testo.erase(dove, 1);
-    }
+    const std::string testo = testoUnix(esito.output);
     const std::vector<std::string> p = schermo::pagine(testo);
     ASSERT_EQ(p.size(), 7u) << testing::PrintToString(testo);
     const std::string& elenco = p.at(5);
