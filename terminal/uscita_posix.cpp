@@ -2,6 +2,7 @@
 // taken for a successful one.
 
 #include "posix.h"
+#include "uscita_buffer.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,51 +16,10 @@ namespace terminale::posix {
 namespace {
 
 constexpr int uscita = STDOUT_FILENO;
-constexpr std::size_t dimensioneBuffer = 65536;
 
 void scriviTutto(const char* dati, std::size_t quanti) {
     scriviTuttoSu(uscita, dati, quanti);
 }
-
-class UscitaDescrittore : public std::streambuf {
-public:
-    UscitaDescrittore() { setp(buffer, buffer + sizeof buffer); }
-
-protected:
-    int_type overflow(int_type c) override {
-        svuota();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const auto quanti = static_cast<std::size_t>(n);
-        if (quanti <= static_cast<std::size_t>(epptr() - pptr())) {
-            std::memcpy(pptr(), s, quanti);
-            pbump(static_cast<int>(n));
-        } else {
-            svuota();
-            scriviTutto(s, quanti);
-        }
-        return n;
-    }
-
-    int sync() override {
-        svuota();
-        return 0;
-    }
-
-private:
-    void svuota() {
-        scriviTutto(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-        setp(buffer, buffer + sizeof buffer);
-    }
-
-    char buffer[dimensioneBuffer];
-};
 
 } // namespace
 
@@ -80,7 +40,10 @@ void scriviTuttoSu(int descrittore, const char* dati, std::size_t quanti) {
 
 std::streambuf* uscitaSulDescrittore() {
     // Never destroyed: std::cout is flushed through it as the program exits.
-    static auto* istanza = new UscitaDescrittore;
+    static auto* istanza = new UscitaConBuffer([](const char* dati, std::size_t quanti) {
+        scriviTutto(dati, quanti);
+        return quanti;
+    });
     return istanza;
 }
 

@@ -3,6 +3,7 @@
 
 #include "servizi_windows.h"
 #include "terminale.h"
+#include "uscita_buffer.h"
 #include "utf16.h"
 
 #include <cerrno>
@@ -13,7 +14,6 @@ namespace terminale::windows {
 
 namespace {
 
-constexpr std::size_t dimensioneBuffer = 65536;
 // What one call of WriteConsoleW is asked to take: older consoles refuse much larger writes.
 constexpr std::size_t bloccoConsole = 8192;
 
@@ -59,57 +59,17 @@ std::string comeTestoWindows(const char* dati, std::size_t quanti) {
     return testo;
 }
 
-class UscitaHandle : public std::streambuf {
-public:
-    UscitaHandle() { setp(buffer, buffer + sizeof buffer); }
-
-protected:
-    int_type overflow(int_type c) override {
-        svuota();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
+// What the buffer holds, written on the standard output handle; at a console a character cut by
+// the buffer's end waits for its last bytes.
+std::size_t scriviUscita(const char* dati, std::size_t quanti) {
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    const std::size_t pronti = console(handle) ? testo::byteInteri(dati, quanti) : quanti;
+    const std::string testo = comeTestoWindows(dati, pronti);
+    if (!scriviSu(handle, testo.data(), testo.size())) {
+        terminaPerErrore("impossibile scrivere sull'uscita", erroreC(GetLastError()));
     }
-
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        for (std::streamsize fatti = 0; fatti < n;) {
-            if (pptr() == epptr()) {
-                svuota();
-            }
-            const std::streamsize posto = epptr() - pptr();
-            const std::streamsize parte = n - fatti < posto ? n - fatti : posto;
-            std::memcpy(pptr(), s + fatti, static_cast<std::size_t>(parte));
-            pbump(static_cast<int>(parte));
-            fatti += parte;
-        }
-        return n;
-    }
-
-    int sync() override {
-        svuota();
-        return 0;
-    }
-
-private:
-    // At a console a character cut by the buffer's end waits for its last bytes.
-    void svuota() {
-        const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-        const std::size_t pieni = static_cast<std::size_t>(pptr() - pbase());
-        const bool aConsole = console(handle);
-        const std::size_t pronti = aConsole ? testo::byteInteri(pbase(), pieni) : pieni;
-        const std::string testo = comeTestoWindows(pbase(), pronti);
-        if (!scriviSu(handle, testo.data(), testo.size())) {
-            terminaPerErrore("impossibile scrivere sull'uscita", erroreC(GetLastError()));
-        }
-        std::memmove(buffer, pbase() + pronti, pieni - pronti);
-        setp(buffer, buffer + sizeof buffer);
-        pbump(static_cast<int>(pieni - pronti));
-    }
-
-    char buffer[dimensioneBuffer];
-};
+    return pronti;
+}
 
 } // namespace
 
@@ -151,7 +111,7 @@ bool scriviSu(HANDLE handle, const char* dati, std::size_t quanti) {
 
 std::streambuf* uscitaSullHandle() {
     // Never destroyed: std::cout is flushed through it as the program exits.
-    static auto* istanza = new UscitaHandle;
+    static auto* istanza = new UscitaConBuffer(scriviUscita);
     return istanza;
 }
 

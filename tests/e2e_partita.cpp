@@ -139,7 +139,10 @@ struct Sessione {
 Sessione avvia(const std::vector<Iscritto>& iscritti, const std::string& resto) {
     const Esito esito = eseguiConPipe(aggiunta(iscritti) + "vk" + resto);
     EXPECT_TRUE(esito.terminato);
-    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.stato, 0) << "signal " << esito.segnale << ", the output ending in "
+                              << testing::PrintToString(esito.output.substr(
+                                     esito.output.size() -
+                                     std::min<std::size_t>(esito.output.size(), 300)));
     Sessione sessione{pagine(esito.output), {}, 5};
     if (sessione.pagine.size() < 5) {
         ADD_FAILURE() << "session too short";
