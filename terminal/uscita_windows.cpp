@@ -17,12 +17,18 @@ namespace {
 // What one call of WriteConsoleW is asked to take: older consoles refuse much larger writes.
 constexpr std::size_t bloccoConsole = 8192;
 
+// A pipe opened without waiting takes nothing while it is full: that is waited out, as on POSIX.
+constexpr DWORD attesaPipePienaMs = 1;
+
 bool scriviTuttoFile(HANDLE handle, const char* dati, std::size_t quanti) {
     while (quanti > 0) {
         DWORD scritti = 0;
         const DWORD chiesti = static_cast<DWORD>(quanti < (1u << 30) ? quanti : (1u << 30));
-        if (WriteFile(handle, dati, chiesti, &scritti, nullptr) == 0 || scritti == 0) {
+        if (WriteFile(handle, dati, chiesti, &scritti, nullptr) == 0) {
             return false;
+        }
+        if (scritti == 0) {
+            Sleep(attesaPipePienaMs);
         }
         dati += scritti;
         quanti -= scritti;
