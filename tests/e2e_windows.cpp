@@ -1,6 +1,6 @@
-// The Windows build, run under wine inside a pseudo-terminal: _getch receives the keys typed
-// there and std::cin the lines. Wine's console draws the screen its own way, so what it shows is
-// compared as visible text. Skipped unless TOMBOLA_EXE_WINDOWS names the tombola.exe to run;
+// The Windows build, run under wine inside a pseudo-terminal and in tmux: _getch receives the keys
+// typed there and the console's line input the names. Wine's console draws the screen its own
+// way, so what it shows in a pseudo-terminal is compared as visible text. Skipped unless TOMBOLA_EXE_WINDOWS names the tombola.exe to run;
 // TOMBOLA_WINE may name the wine to run it with.
 
 #include "processo.h"
@@ -11,15 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
