@@ -1,7 +1,7 @@
 // The Windows build, run under wine inside a pseudo-terminal and in tmux: _getch receives the keys
 // typed there and the console's line input the names. Wine's console draws the screen its own
-// way, so what it shows in a pseudo-terminal is compared as visible text. Skipped unless TOMBOLA_EXE_WINDOWS names the tombola.exe to run;
-// TOMBOLA_WINE may name the wine to run it with.
+// way, so what it shows in a pseudo-terminal is compared as visible text. Skipped unless
+// TOMBOLA_EXE_WINDOWS names the tombola.exe to run; TOMBOLA_WINE may name the wine to run it with.
 
 #include "processo.h"
 #include "schermate.h"
