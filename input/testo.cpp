@@ -29,8 +29,6 @@ std::size_t byteAnnunciati(unsigned char byte) {
     return 0;
 }
 
-namespace {
-
 char32_t puntoDiCodice(const std::string& s, std::size_t i, std::size_t n) {
     if (n == 1) {
         return byteA(s, i);
@@ -42,6 +40,8 @@ char32_t puntoDiCodice(const std::string& s, std::size_t i, std::size_t n) {
     }
     return punto;
 }
+
+namespace {
 
 struct Intervallo {
     char32_t da;

@@ -14,6 +14,10 @@ std::size_t byteAnnunciati(unsigned char primo);
 // sequence, 1 for anything else, which a terminal shows as one character of its own.
 std::size_t lunghezzaCarattere(const std::string& s, std::size_t i);
 
+// The code point of the well-formed character of `n` bytes at `i` (as lunghezzaCarattere gives
+// `n`), or the byte itself when `n` is 1.
+char32_t puntoDiCodice(const std::string& s, std::size_t i, std::size_t n);
+
 // Where the character that ends just before byte `i` begins.
 std::size_t inizioPrecedente(const std::string& s, std::size_t i);
 

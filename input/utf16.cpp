@@ -8,15 +8,6 @@ namespace {
 
 constexpr char32_t sostituto = 0xFFFD;
 
-char32_t decodifica(const std::string& s, std::size_t i, std::size_t n) {
-    const unsigned char masche[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t punto = static_cast<unsigned char>(s.at(i)) & masche[n];
-    for (std::size_t k = 1; k < n; ++k) {
-        punto = (punto << 6) | (static_cast<unsigned char>(s.at(i + k)) & 0x3Fu);
-    }
-    return punto;
-}
-
 void accodaUtf16(char32_t punto, std::u16string& uscita) {
     if (punto < 0x10000) {
         uscita += static_cast<char16_t>(punto);
@@ -60,8 +51,8 @@ std::u16string comeUtf16(const std::string& utf8) {
     uscita.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t n = lunghezzaCarattere(utf8, i);
-        const bool ascii = static_cast<unsigned char>(utf8.at(i)) < 0x80;
-        accodaUtf16(n > 1 || ascii ? decodifica(utf8, i, n) : sostituto, uscita);
+        const char32_t punto = puntoDiCodice(utf8, i, n);
+        accodaUtf16(n > 1 || punto < 0x80 ? punto : sostituto, uscita);
         i += n;
     }
     return uscita;

@@ -21,15 +21,10 @@ std::streamsize UscitaConBuffer::xsputn(const char* s, std::streamsize n) {
     auto resto = static_cast<std::size_t>(n);
     while (resto > 0) {
         if (pptr() == pbase() && resto >= dimensione) {
-            // Straight from the caller's bytes; only what the write leaves is kept.
+            // Straight from the caller's bytes; what the write leaves is kept below.
             const std::size_t presi = scrivi(s, resto);
             s += presi;
             resto -= presi;
-            if (resto < dimensione) {
-                std::memcpy(pptr(), s, resto);
-                pbump(static_cast<int>(resto));
-                break;
-            }
             continue;
         }
         const auto posto = static_cast<std::size_t>(epptr() - pptr());
