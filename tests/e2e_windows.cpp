@@ -232,27 +232,26 @@ TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
 }
 
 // An output pipe whose reader has gone is a failure, not a success: status 1 and one line on
-// standard error.
+// standard error, which stays at the console.
 TEST(WindowsDaPipe, UnaPipeChiusaEUnErrore) {
     const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
     if (eseguibile == nullptr || *eseguibile == '\0') {
         GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
     }
     const char* wine = std::getenv("TOMBOLA_WINE");
-    const std::string gioco =
-        std::string(wine != nullptr && *wine != '\0' ? wine : "wine") + " '" + eseguibile + "'";
-    // Far more screens than a pipe holds, read by a reader that takes one byte and goes.
-    std::string ingresso;
-    for (int volte = 0; volte < 5000; ++volte) {
-        ingresso += "vk";
-    }
-    const Esito esito = eseguiComandoConPipe(
-        {"sh", "-c",
-         "exec 3>&1; { " + gioco + " 2>&3; echo \"stato $?\" >&3; } | head -c 1 >/dev/null"},
-        ingresso + "e", 120s);
-    ASSERT_TRUE(esito.terminato);
-    EXPECT_EQ(testoUnix(esito.output),
-              "tombola: impossibile scrivere sull'uscita: Broken pipe\nstato 1\n");
+    OpzioniPty opzioni;
+    opzioni.comando = {wine != nullptr && *wine != '\0' ? wine : "wine", eseguibile};
+    opzioni.uscitaSuPipe = true;
+    SessionePty pty(opzioni);
+    ASSERT_TRUE(pty.attendi("scelta : ", 60s));
+    pty.chiudiUscita();
+    pty.digita("v");
+    const std::string messaggio = "tombola: impossibile scrivere sull'uscita: Broken pipe";
+    EXPECT_TRUE(pty.attendiSulTerminale(messaggio, 60s))
+        << testing::PrintToString(pty.sulTerminale());
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito, 60s));
+    EXPECT_EQ(esito.stato, 1);
 }
 
 } // namespace
