@@ -47,7 +47,9 @@ void RigaAvanzamento::aggiorna(std::size_t fatte) {
         return;
     }
     const std::size_t percento = fatte * 100 / totale;
-    terminale::scriviAvanzamento(descrizione + " " + std::to_string(percento) + "%", !mostrata);
+    terminale::scriviAvanzamento(descrizione + " " + std::to_string(percento) + "%",
+                                 mostrata ? terminale::RigaDiAvanzamento::aggiornata
+                                          : terminale::RigaDiAvanzamento::nuova);
     mostrata = true;
     ultimoAggiornamento = adesso;
 }

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "sessione.h"
+#include "tasti.h"
+
+#include <cstddef>
 #include <streambuf>
 #include <string>
 
 // The parts of the POSIX terminal layer that its sources share. Whatever a signal handler calls
 // is async-signal-safe.
 namespace terminale::posix {
+
+// The run's console state, one for the whole process (terminale_posix.cpp).
+Sessione& sessione();
+
+// The reader of file descriptor 0 (lettore_posix.cpp), as the session's byte stream wants it.
+long leggiIngresso(char* dove, std::size_t quanti, tasti::Attesa attesa);
+std::size_t bloccoDiLettura();
+bool ingressoDaTerminale();
 
 // Saves the terminal's modes and puts it in the game's mode, once the game is in the
 // foreground: started in the background, the game first stops, as terminal programs do.

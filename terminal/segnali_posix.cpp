@@ -2,7 +2,6 @@
 
 #include "posix.h"
 
-#include "colonna.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,12 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace terminale {
-
-// Where the output's column is kept at a terminal (terminale_posix.cpp).
-extern ColonnaUscita* colonnaUscita;
-
-namespace posix {
+namespace terminale::posix {
 
 namespace {
 
@@ -247,8 +241,7 @@ void vaiACapo() {
     // Never from the background: with tostop the write would stop the game inside a handler,
     // and without it the line would land in the shell's.
     const bool sullUscita = descrittoreEco == STDOUT_FILENO;
-    const bool rigaAperta =
-        sullUscita ? colonnaUscita != nullptr && colonnaUscita->colonna() != 0 : ecoAperta != 0;
+    const bool rigaAperta = sullUscita ? sessione().colonna() != 0 : ecoAperta != 0;
     if ((rigaAperta || lunghezzaVersoLaFine > 0) && descrittoreEco >= 0 && inPrimoPiano()) {
         if (lunghezzaVersoLaFine > 0) {
             const ssize_t mossi = write(descrittoreEco, versoLaFine, lunghezzaVersoLaFine);
@@ -323,6 +316,4 @@ bool ripresoDaUnoStop() {
     return true;
 }
 
-} // namespace posix
-
-} // namespace terminale
+} // namespace terminale::posix

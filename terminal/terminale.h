@@ -37,8 +37,11 @@ void pulisciSchermo();
 // Whether the output goes to a terminal.
 bool uscitaSuTerminale();
 
-// Writes a transient line of progress from the cursor's place, replacing the previous one.
-void scriviAvanzamento(const std::string& testo, bool primo);
+// Whether a line of progress starts at the cursor's place or replaces the one shown.
+enum class RigaDiAvanzamento { nuova, aggiornata };
+
+// Writes a transient line of progress, fitted to the terminal's width.
+void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga);
 
 // Erases the progress line and puts the cursor back where it was before it.
 void cancellaAvanzamento();

@@ -4,13 +4,13 @@
 // with escape sequences where the console takes them, through the console API elsewhere.
 //
 // Escape sequences written, only where the console takes them: ESC [ H, ESC [ 2 J and ESC [ 3 J
-// (home, clear the screen, clear the scrollback); for the progress line ESC 7, ESC 8 and ESC [ K.
+// (home, clear the screen, clear the scrollback), and the progress line's (posto_avanzamento.h).
 
 #include "terminale.h"
 
-#include "flusso.h"
 #include "nomi.h"
 #include "servizi_windows.h"
+#include "sessione.h"
 #include "tasti.h"
 #include "utf16.h"
 
@@ -138,17 +138,9 @@ bool ingressoDaConsole() {
     return daConsole;
 }
 
-tasti::Decodificatore& decodificatore() {
-    static tasti::FlussoDiByte flusso(leggiFlusso, 65536);
-    static tasti::Decodificatore istanza(
-        [](tasti::Attesa attesa) { return flusso.prossimoByte(attesa); });
-    return istanza;
-}
+constexpr std::size_t bloccoDaFlusso = 65536;
 
-nomi::Parole& parole() {
-    static nomi::Parole istanza;
-    return istanza;
-}
+Sessione sessione(leggiFlusso, bloccoDaFlusso);
 
 // Ends the game as Windows ends a process at Ctrl-C, with the console as it was.
 [[noreturn]] void terminaPerCtrlC() {
@@ -228,12 +220,7 @@ void terminaPerErrore(const char* cosa, int errore) {
 int leggiTasto() {
     std::cout.flush();
     if (!ingressoDaConsole()) {
-        const int codice = decodificatore().tasto();
-        if (codice == tasti::fine) {
-            ripristina();
-            std::exit(0);
-        }
-        return codice;
+        return tastoOFine(sessione);
     }
     if (tastoSpecialeTolto()) {
         return tasti::speciale;
@@ -243,8 +230,7 @@ int leggiTasto() {
         terminaPerCtrlC();
     }
     if (codice == tasti::fine) {
-        ripristina();
-        std::exit(0);
+        terminaAllaFineDellIngresso();
     }
     return codice;
 }
@@ -252,13 +238,12 @@ int leggiTasto() {
 std::string leggiParola() {
     std::cout.flush();
     if (!ingressoDaConsole()) {
-        return parole().prossima(
-            [](std::string& riga) { return nomi::leggiRiga(decodificatore(), riga); });
+        return sessione.parole().prossima(
+            [](std::string& riga) { return nomi::leggiRiga(sessione.decodificatore(), riga); });
     }
-    const std::string parola = parole().prossima(rigaDallaConsole);
+    const std::string parola = sessione.parole().prossima(rigaDallaConsole);
     if (parola.empty()) {
-        ripristina();
-        std::exit(0); // the console's input ended: no key can come after it
+        terminaAllaFineDellIngresso(); // the console's input ended: no key can come after it
     }
     return parola;
 }
@@ -286,12 +271,20 @@ bool uscitaSuTerminale() {
     return sequenzeAttive && console(uscita());
 }
 
-void scriviAvanzamento(const std::string& testo, bool primo) {
-    std::cout << (primo ? "\0337" : "\0338") << testo << "\033[K" << std::flush;
+// The cursor's column and the buffer's width, where the lines wrap, as the console tells them.
+void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
+    std::cout.flush();
+    CONSOLE_SCREEN_BUFFER_INFO schermo;
+    const bool noto = GetConsoleScreenBufferInfo(uscita(), &schermo) != 0;
+    const auto colonna = noto ? static_cast<std::size_t>(schermo.dwCursorPosition.X) : 0;
+    const auto colonne = noto ? static_cast<std::size_t>(schermo.dwSize.X) : 0;
+    std::cout << sessione.avanzamento().scrivi(testo, riga == RigaDiAvanzamento::nuova, colonna,
+                                               colonne)
+              << std::flush;
 }
 
 void cancellaAvanzamento() {
-    std::cout << "\0338\033[K" << std::flush;
+    std::cout << sessione.avanzamento().cancella() << std::flush;
 }
 
 } // namespace terminale

@@ -1,0 +1,94 @@
+#include "sessione.h"
+
+#include "terminale.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+namespace terminale {
+
+Sessione::Sessione(tasti::FlussoDiByte::Leggi leggi, std::size_t blocco)
+    : byteInArrivo(std::move(leggi), blocco), decodifica([this](tasti::Attesa attesa) {
+          return byteInArrivo.prossimoByte(attesa);
+      }) {}
+
+// std::cout may still write as the program exits: it gets its own buffer back first.
+Sessione::~Sessione() {
+    ColonnaUscita* const colonnaInUso = colonnaAttiva.exchange(nullptr);
+    if (colonnaInUso != nullptr && std::cout.rdbuf() == colonnaInUso) {
+        std::cout.rdbuf(sottoLaColonna);
+    }
+}
+
+void Sessione::osservaColonna() {
+    if (colonnaDellUscita) {
+        return;
+    }
+    sottoLaColonna = std::cout.rdbuf();
+    colonnaDellUscita.emplace(sottoLaColonna);
+    std::cout.rdbuf(&*colonnaDellUscita);
+    colonnaAttiva.store(&*colonnaDellUscita, std::memory_order_relaxed);
+}
+
+std::size_t Sessione::colonna() const {
+    const ColonnaUscita* const colonnaInUso = colonnaUscita();
+    return colonnaInUso != nullptr ? colonnaInUso->colonna() : 0;
+}
+
+void Sessione::ricominciaRiga() {
+    ColonnaUscita* const colonnaInUso = colonnaAttiva.load(std::memory_order_relaxed);
+    if (colonnaInUso != nullptr) {
+        colonnaInUso->ricomincia();
+    }
+}
+
+void Sessione::riprendi() {
+    if (allaRipresa) {
+        allaRipresa();
+    } else {
+        ridisegnaRigaAperta();
+    }
+}
+
+void Sessione::ridimensiona() {
+    if (alRidimensionamento) {
+        alRidimensionamento();
+    }
+}
+
+void Sessione::ridisegnaRigaAperta() {
+    ColonnaUscita* const colonnaInUso = colonnaAttiva.load(std::memory_order_relaxed);
+    if (colonnaInUso != nullptr) {
+        const std::string riga = colonnaInUso->rigaAperta();
+        ricominciaRiga();
+        std::cout << riga << std::flush;
+    }
+}
+
+Sessione::Agganci::Agganci(Sessione& inUso, std::function<void()> allaRipresa,
+                           std::function<void()> alRidimensionamento)
+    : sessione(inUso) {
+    sessione.allaRipresa = std::move(allaRipresa);
+    sessione.alRidimensionamento = std::move(alRidimensionamento);
+}
+
+Sessione::Agganci::~Agganci() {
+    sessione.allaRipresa = nullptr;
+    sessione.alRidimensionamento = nullptr;
+}
+
+int tastoOFine(Sessione& sessione) {
+    const int codice = sessione.decodificatore().tasto();
+    if (codice == tasti::fine) {
+        terminaAllaFineDellIngresso();
+    }
+    return codice;
+}
+
+void terminaAllaFineDellIngresso() {
+    ripristina();
+    std::exit(0);
+}
+
+} // namespace terminale
