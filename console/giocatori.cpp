@@ -126,6 +126,17 @@ Elenco copiaElenco(const Elenco& giocatori) {
     return copia;
 }
 
+bool suUnaCopia(const Elenco& giocatori, const std::function<void(Elenco)>& comando) {
+    try {
+        comando(copiaElenco(giocatori));
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::cout << "\n\n\t\amemoria insufficiente!!";
+        attendiTasto();
+        return false;
+    }
+}
+
 void eliminaGiocatori(Elenco& giocatori) {
     titolo();
     if (giocatori.empty()) {

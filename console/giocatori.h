@@ -3,6 +3,7 @@
 #include "Giocatore.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ Giocatore nuovoGiocatore(const std::string& nome, int schede);
 
 // A copy of the roster for a match or a listing, with a progress line when it takes long.
 Elenco copiaElenco(const Elenco& giocatori);
+
+// Runs the command on a copy of the roster. When the copy does not fit in memory, says so, waits
+// for a key and answers false: the command is given up and the roster stays as it was.
+bool suUnaCopia(const Elenco& giocatori, const std::function<void(Elenco)>& comando);
 void eliminaGiocatori(Elenco& giocatori);
 
 // Lists every player with its cards, then waits for a key. Works on its own copy.

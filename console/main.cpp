@@ -16,17 +16,6 @@ void avvisaPochiGiocatori() {
     terminale::leggiTasto();
 }
 
-// A match and a listing work on copies of the roster; when a copy does not fit in memory the
-// command is given up and the roster stays as it was.
-template <typename Comando> void suUnaCopia(const Elenco& giocatori, Comando comando) {
-    try {
-        comando(copiaElenco(giocatori));
-    } catch (const std::bad_alloc&) {
-        std::cout << "\n\n\t\amemoria insufficiente!!";
-        terminale::leggiTasto();
-    }
-}
-
 void giocaFinoAllUscita() {
     Elenco giocatori;
     char scelta = 0;

@@ -7,7 +7,6 @@
 #include "terminale.h"
 
 #include <iostream>
-#include <new>
 #include <string>
 
 namespace {
@@ -39,19 +38,6 @@ char attendiComando() {
     }
 }
 
-// The listing of the match's players, on a copy; false when the copy does not fit in memory,
-// which leaves the match as it was.
-bool visualizzaSeStaInMemoria(const Elenco& giocatori) {
-    try {
-        visualizzaGiocatori(copiaElenco(giocatori));
-        return true;
-    } catch (const std::bad_alloc&) {
-        std::cout << "\n\n\t\amemoria insufficiente!!";
-        terminale::leggiTasto();
-        return false;
-    }
-}
-
 } // namespace
 
 void partita(Elenco giocatori) {
@@ -71,8 +57,10 @@ void partita(Elenco giocatori) {
         // Every player is measured against the prize registered before this draw.
         annunciaVincitori(controllo.controlla(estratto, vincite.ultimaVincita()), vincite);
         comando = attendiComando();
-        while (comando == 'v' && !visualizzaSeStaInMemoria(giocatori)) {
-            comando = attendiComando(); // the same draw's command menu again
+        // A listing that does not fit in memory leaves the match as it was: the same draw's
+        // command menu again.
+        while (comando == 'v' && !suUnaCopia(giocatori, visualizzaGiocatori)) {
+            comando = attendiComando();
         }
         if (comando == 'v') {
             comando = 'c';

@@ -1,5 +1,6 @@
 #include "readInt.h"
 
+#include "tasti.h"
 #include "terminale.h"
 
 #include <charconv>
@@ -12,8 +13,6 @@ constexpr std::size_t limiteDigitazione = 12;
 constexpr std::size_t limiteLunghezza = 10;
 constexpr long long limiteInferiore = -2147483647LL;
 constexpr long long limiteSuperiore = 2147483646LL;
-constexpr char invio = 13;
-constexpr char cancella = 8;
 
 // Twelve characters always fit a long long, so the conversion cannot overflow; an empty entry
 // and a lone minus give 0.
@@ -31,10 +30,10 @@ std::string digitaVoce(const std::function<int()>& leggiTasto) {
         if ((cifra && voce.size() < limiteDigitazione) || (tasto == '-' && voce.empty())) {
             std::cout << tasto << std::flush;
             voce.push_back(tasto);
-        } else if (tasto == cancella && !voce.empty()) {
+        } else if (tasto == tasti::cancella && !voce.empty()) {
             std::cout << "\b \b" << std::flush;
             voce.pop_back();
-        } else if (tasto == invio) {
+        } else if (tasto == tasti::invio) {
             return voce;
         }
     }

@@ -24,8 +24,11 @@ std::string sequenza(std::size_t quante, char finale) {
 
 EditoreRiga::EditoreRiga(std::size_t colonna, std::size_t colonne,
                          const std::vector<std::string>& righePrecedenti)
-    : colonnaDellaDomanda(colonna), larghezzaNota(colonne != 0), larghezza(larghezzaDi(colonne)),
-      storico(righePrecedenti), voceStorico(righePrecedenti.size()) {
+    : colonnaDellaDomanda(colonna), larghezzaNota(colonne != 0),
+      // A character cut short goes in as the bytes that came.
+      inArrivo([this](const std::string& caratteri, bool) { inserisci(caratteri); }),
+      larghezza(larghezzaDi(colonne)), storico(righePrecedenti),
+      voceStorico(righePrecedenti.size()) {
     colonnaIniziale = colonna % larghezza;
     schermo = {0, colonnaIniziale};
     frontiera = {0, schermo};
@@ -42,11 +45,9 @@ std::string EditoreRiga::daScrivere() {
 }
 
 EditoreRiga::Stato EditoreRiga::applica(int tasto) {
-    if (tasto >= 0x80 && tasto <= 0xFF) {
-        carattere(tasto);
+    if (inArrivo.prendi(tasto)) {
         return Stato::inCorso;
     }
-    completaInAttesa();
     if (tasto < 0x20 || tasto >= 0x7F) {
         parolaMisurata = false; // the key may move the cursor or change the line
     }
@@ -121,17 +122,6 @@ EditoreRiga::Stato EditoreRiga::applica(int tasto) {
     return Stato::inCorso;
 }
 
-// A byte of a UTF-8 character: the character goes in once it is whole, and a C1 control never;
-// one cut short goes in as the bytes that came.
-void EditoreRiga::carattere(int byte) {
-    inArrivo.aggiungi(static_cast<unsigned char>(byte),
-                      [this](const std::string& caratteri, bool) { inserisci(caratteri); });
-}
-
-void EditoreRiga::completaInAttesa() {
-    inArrivo.completa([this](const std::string& caratteri, bool) { inserisci(caratteri); });
-}
-
 void EditoreRiga::nuovaLarghezza(std::size_t colonne) {
     const std::size_t nuova = larghezzaDi(colonne);
     if (nuova == larghezza && (colonne != 0) == larghezzaNota) {
@@ -177,7 +167,7 @@ void EditoreRiga::riprendiDallaColonna(std::size_t colonna) {
 // Whether `aggiunti` more bytes at the cursor would make its word too long. Only a line longer
 // than a word may be holds such a word, and only typing at the cursor keeps its measure.
 bool EditoreRiga::parolaTroppoLunga(std::size_t aggiunti) {
-    if (riga.size() + aggiunti <= nomi::lunghezzaMassimaParola) {
+    if (nomi::parolaCiSta(riga.size(), aggiunti)) {
         return false;
     }
     if (!parolaMisurata) {
@@ -188,7 +178,7 @@ bool EditoreRiga::parolaTroppoLunga(std::size_t aggiunti) {
         parolaDopo = (spazioDopo == std::string::npos ? riga.size() : spazioDopo) - posizione;
         parolaMisurata = true;
     }
-    return parolaPrima + parolaDopo + aggiunti > nomi::lunghezzaMassimaParola;
+    return !nomi::parolaCiSta(parolaPrima + parolaDopo, aggiunti);
 }
 
 void EditoreRiga::inserisci(const std::string& caratteri) {
@@ -252,7 +242,7 @@ void EditoreRiga::sostituisci(const std::string& nuova) {
         ++comune;
     }
     while (comune > 0 && comune < riga.size() &&
-           (static_cast<unsigned char>(riga.at(comune)) & 0xC0) == 0x80) {
+           testo::continuazione(static_cast<unsigned char>(riga.at(comune)))) {
         --comune; // redraw from the start of a character
     }
     const bool segniTolti = haSegniSenzaColonne(riga.substr(comune));

@@ -21,6 +21,9 @@ public:
     // (0 when unknown); `storico` holds the lines entered earlier, the newest last.
     EditoreRiga(std::size_t colonna, std::size_t larghezza,
                 const std::vector<std::string>& storico);
+    // The editor hands its own characters to itself: it stays where it was made.
+    EditoreRiga(const EditoreRiga&) = delete;
+    EditoreRiga& operator=(const EditoreRiga&) = delete;
 
     // One key. No word of the line grows past nomi::lunghezzaMassimaParola bytes: what would make
     // it longer is not taken. Enter ends the line (the newline is written); end of input, or Ctrl-D
@@ -55,8 +58,6 @@ private:
         std::size_t colonna = 0; // equal to the width right after the row's last cell
     };
 
-    void carattere(int byte);
-    void completaInAttesa();
     void inserisci(const std::string& caratteri);
     bool parolaTroppoLunga(std::size_t aggiunti);
     void cancellaTra(std::size_t da, std::size_t a);

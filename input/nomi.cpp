@@ -11,11 +11,9 @@ bool spazio(char c) {
 }
 
 void ComposizioneRiga::aggiungi(int tasto) {
-    if (tasto >= 0x80 && tasto <= 0xFF) {
-        carattere(static_cast<unsigned char>(tasto));
+    if (inArrivo.prendi(tasto)) {
         return;
     }
-    completaInAttesa();
     if (tasto == tasti::invio) {
         tasto = '\n';
     }
@@ -42,16 +40,8 @@ void ComposizioneRiga::consegna(const std::string& byte, bool intero) {
     }
 }
 
-void ComposizioneRiga::carattere(unsigned char byte) {
-    inArrivo.aggiungi(byte, [this](const std::string& b, bool intero) { consegna(b, intero); });
-}
-
-void ComposizioneRiga::completaInAttesa() {
-    inArrivo.completa([this](const std::string& b, bool intero) { consegna(b, intero); });
-}
-
 void ComposizioneRiga::accoda(const char* byte, std::size_t quanti) {
-    if (parolaPiena || parola + quanti > lunghezzaMassimaParola) {
+    if (parolaPiena || !nomi::parolaCiSta(parola, quanti)) {
         parolaPiena = true;
         return;
     }
@@ -60,7 +50,7 @@ void ComposizioneRiga::accoda(const char* byte, std::size_t quanti) {
 }
 
 std::string ComposizioneRiga::prendi() {
-    completaInAttesa();
+    inArrivo.completa();
     std::string riga;
     riga.swap(composta);
     parola = 0;

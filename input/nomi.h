@@ -14,6 +14,11 @@ namespace nomi {
 
 constexpr std::size_t lunghezzaMassimaParola = std::size_t{1} << 20;
 
+// Whether a word of `lunghezza` bytes may grow by `aggiunti` more.
+constexpr bool parolaCiSta(std::size_t lunghezza, std::size_t aggiunti) {
+    return aggiunti <= lunghezzaMassimaParola && lunghezza <= lunghezzaMassimaParola - aggiunti;
+}
+
 // Whether a byte separates words.
 bool spazio(char c);
 
@@ -22,18 +27,22 @@ bool spazio(char c);
 // lunghezzaMassimaParola bytes, what follows it on the line being kept all the same.
 class ComposizioneRiga {
 public:
+    ComposizioneRiga() = default;
+    // Its characters come back to it: it stays where it was made.
+    ComposizioneRiga(const ComposizioneRiga&) = delete;
+    ComposizioneRiga& operator=(const ComposizioneRiga&) = delete;
+
     void aggiungi(int tasto);
     // The line, which it gives away, every character in it whole or as the bytes that came.
     std::string prendi();
 
 private:
-    void carattere(unsigned char byte);
-    void completaInAttesa();
     void consegna(const std::string& byte, bool intero);
     void accoda(const char* byte, std::size_t quanti);
 
     std::string composta;
-    testo::CarattereInArrivo inArrivo;
+    testo::CarattereInArrivo inArrivo{
+        [this](const std::string& byte, bool intero) { consegna(byte, intero); }};
     std::size_t parola = 0;   // the bytes of the word under way
     bool parolaPiena = false; // a character of it was refused: the word keeps its start only
 };

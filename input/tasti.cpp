@@ -28,10 +28,6 @@ bool tra(int byte, int da, int a) {
     return byte >= da && byte <= a;
 }
 
-bool continuazione(int byte) {
-    return tra(byte, 0x80, 0xBF);
-}
-
 bool parametroOIntermedio(int byte) {
     return tra(byte, 0x20, 0x3F);
 }
@@ -131,7 +127,7 @@ int Decodificatore::tastoRiga() {
     if (primo < 0) {
         return fine;
     }
-    if (continuazioni > 0 && continuazione(primo)) {
+    if (continuazioni > 0 && testo::continuazione(primo)) {
         --continuazioni;
         return primo;
     }
@@ -280,7 +276,7 @@ int Decodificatore::stringaDiControllo() {
             corrente == sostituto) {
             return speciale;
         }
-        if (dovute > 0 && continuazione(corrente)) {
+        if (dovute > 0 && testo::continuazione(corrente)) {
             --dovute;
             continue;
         }
@@ -339,7 +335,7 @@ void Decodificatore::saltaContinuazioni(int primo) {
     std::size_t dovute = testo::byteAnnunciati(static_cast<unsigned char>(primo));
     for (; dovute > 1; --dovute) {
         const int seguente = byte(Attesa::sequenza);
-        if (!continuazione(seguente)) {
+        if (!testo::continuazione(seguente)) {
             restituisci(seguente);
             return;
         }

@@ -10,10 +10,6 @@ unsigned char byteA(const std::string& s, std::size_t i) {
     return static_cast<unsigned char>(s.at(i));
 }
 
-bool continuazione(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 } // namespace
 
 std::size_t byteAnnunciati(unsigned char byte) {
@@ -147,6 +143,43 @@ bool c1Solitario(const std::string& s, std::size_t i) {
         }
     }
     return true;
+}
+
+bool CarattereInArrivo::prendi(int tasto) {
+    if (tasto < 0x80 || tasto > 0xFF) {
+        completa();
+        return false;
+    }
+    aggiungi(static_cast<unsigned char>(tasto));
+    return true;
+}
+
+void CarattereInArrivo::aggiungi(unsigned char byte) {
+    if (continuazione(byte) && !inAttesa.empty()) {
+        inAttesa.push_back(static_cast<char>(byte));
+        if (inAttesa.size() == byteAnnunciati(static_cast<unsigned char>(inAttesa.at(0)))) {
+            std::string intero;
+            intero.swap(inAttesa);
+            if (!controlloC1(intero, 0, lunghezzaCarattere(intero, 0))) {
+                consegna(intero, true);
+            }
+        }
+        return;
+    }
+    completa();
+    if (byteAnnunciati(byte) > 1) {
+        inAttesa.push_back(static_cast<char>(byte));
+    } else {
+        consegna(std::string(1, static_cast<char>(byte)), true);
+    }
+}
+
+void CarattereInArrivo::completa() {
+    if (!inAttesa.empty()) {
+        std::string monco;
+        monco.swap(inAttesa);
+        consegna(monco, false);
+    }
 }
 
 } // namespace testo

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 
 // Text as a terminal shows it: UTF-8 characters and the columns they take.
 namespace testo {
+
+// Whether a byte continues a UTF-8 character (0x80 to 0xBF); a negative value, no byte, does not.
+constexpr bool continuazione(int byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
 
 // How many bytes a UTF-8 character that starts with `primo` announces: 2 to 4, or 0 for a byte
 // that starts no longer character.
@@ -35,43 +42,28 @@ bool controlloC1(const std::string& s, std::size_t i, std::size_t n);
 // that no lead byte before it announces as the rest of its UTF-8 character.
 bool c1Solitario(const std::string& s, std::size_t i);
 
-// Puts UTF-8 characters together from bytes that come one at a time, as keys do.
+// Puts UTF-8 characters together from bytes that come one at a time, as keys do, and hands
+// each on once it is whole.
 class CarattereInArrivo {
 public:
-    // A byte 0x80 to 0xFF. `consegna(byte, intero)` gets each character once it is whole, but a
-    // C1 control never, and a byte that starts no character as one of its own; a byte that cuts
-    // the character under way short first sends that one on, with intero false: its bytes then
-    // stand each for itself, as a terminal shows them.
-    template <typename Consegna> void aggiungi(unsigned char byte, Consegna&& consegna) {
-        if ((byte & 0xC0) == 0x80 && !inAttesa.empty()) {
-            inAttesa.push_back(static_cast<char>(byte));
-            if (inAttesa.size() == byteAnnunciati(static_cast<unsigned char>(inAttesa.at(0)))) {
-                std::string intero;
-                intero.swap(inAttesa);
-                if (!controlloC1(intero, 0, lunghezzaCarattere(intero, 0))) {
-                    consegna(intero, true);
-                }
-            }
-            return;
-        }
-        completa(consegna);
-        if (byteAnnunciati(byte) > 1) {
-            inAttesa.push_back(static_cast<char>(byte));
-        } else {
-            consegna(std::string(1, static_cast<char>(byte)), true);
-        }
-    }
+    // `consegna(byte, intero)` gets each character once it is whole, but a C1 control never, and
+    // a byte that starts no character as one of its own; a character cut short by what follows
+    // comes with intero false: its bytes then stand each for itself, as a terminal shows them.
+    using Consegna = std::function<void(const std::string& byte, bool intero)>;
+
+    explicit CarattereInArrivo(Consegna consegna) : consegna(std::move(consegna)) {}
+
+    // A key: a byte 0x80 to 0xFF is taken, as part of a character (true); any other key first
+    // cuts the character under way short and is left to the caller (false).
+    bool prendi(int tasto);
 
     // The character under way, cut short, if there is one.
-    template <typename Consegna> void completa(Consegna&& consegna) {
-        if (!inAttesa.empty()) {
-            std::string monco;
-            monco.swap(inAttesa);
-            consegna(monco, false);
-        }
-    }
+    void completa();
 
 private:
+    void aggiungi(unsigned char byte);
+
+    Consegna consegna;
     std::string inAttesa; // the first bytes of a character still arriving
 };
 

@@ -78,7 +78,7 @@ std::string comeUtf8(const std::u16string& utf16) {
 std::size_t byteInteri(const char* byte, std::size_t quanti) {
     for (std::size_t indietro = 1; indietro <= 3 && indietro <= quanti; ++indietro) {
         const auto ultimo = static_cast<unsigned char>(byte[quanti - indietro]);
-        if ((ultimo & 0xC0) != 0x80) {
+        if (!continuazione(ultimo)) {
             return byteAnnunciati(ultimo) > indietro ? quanti - indietro : quanti;
         }
     }

@@ -1,14 +1,12 @@
 #include "colonna.h"
 
+#include "testo.h"
+
 namespace {
 
 constexpr std::size_t tabulazione = 8;
 // A prompt and a number typed at it take a few dozen bytes; a name's line is kept by its editor.
 constexpr std::size_t limiteRiga = 4096;
-
-bool continuazione(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
 
 } // namespace
 
@@ -84,14 +82,14 @@ std::size_t ColonnaUscita::osserva(std::size_t colonna, unsigned char c) {
         return colonna;
     }
     scriviNellaRiga(colonna, c);
-    return continuazione(c) ? colonna : colonna + 1;
+    return testo::continuazione(c) ? colonna : colonna + 1;
 }
 
 void ColonnaUscita::scriviNellaRiga(std::size_t colonna, unsigned char c) {
     if (troppoLunga) {
         return;
     }
-    if (continuazione(c)) {
+    if (testo::continuazione(c)) {
         if (colonna == colonneVisibili && !visibile.empty()) {
             visibile.push_back(static_cast<char>(c)); // the rest of the last character
         }
@@ -124,7 +122,7 @@ std::size_t ColonnaUscita::byteDellaColonna(std::size_t colonna) const {
     for (std::size_t k = 0; k < colonna && byte < visibile.size(); ++k) {
         ++byte;
         while (byte < visibile.size() &&
-               continuazione(static_cast<unsigned char>(visibile[byte]))) {
+               testo::continuazione(static_cast<unsigned char>(visibile[byte]))) {
             ++byte;
         }
     }

@@ -2,7 +2,6 @@
 
 #include "posix.h"
 
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>

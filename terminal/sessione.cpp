@@ -9,9 +9,8 @@
 namespace terminale {
 
 Sessione::Sessione(tasti::FlussoDiByte::Leggi leggi, std::size_t blocco)
-    : byteInArrivo(std::move(leggi), blocco), decodifica([this](tasti::Attesa attesa) {
-          return byteInArrivo.prossimoByte(attesa);
-      }) {}
+    : byteInArrivo(std::move(leggi), blocco),
+      decodifica([this](tasti::Attesa attesa) { return byteInArrivo.prossimoByte(attesa); }) {}
 
 // std::cout may still write as the program exits: it gets its own buffer back first.
 Sessione::~Sessione() {

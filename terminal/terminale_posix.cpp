@@ -93,8 +93,8 @@ bool uscitaSuTerminale() {
 
 void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
     const bool nuova = riga == RigaDiAvanzamento::nuova;
-    std::cout << sessioneDelProcesso.avanzamento().scrivi(testo, nuova, sessioneDelProcesso.colonna(),
-                                                          colonneDelTerminale())
+    std::cout << sessioneDelProcesso.avanzamento().scrivi(
+                     testo, nuova, sessioneDelProcesso.colonna(), colonneDelTerminale())
               << std::flush;
 }
 
