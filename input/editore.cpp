@@ -44,6 +44,28 @@ std::string EditoreRiga::daScrivere() {
     return scritto;
 }
 
+// One row a key: what the editor does with it. Any other key types its character when it is
+// printable, and does nothing otherwise.
+const EditoreRiga::Legame EditoreRiga::legami[] = {
+    {tasti::fine, &EditoreRiga::fineDellIngresso},
+    {tasti::invio, &EditoreRiga::invio},
+    {ctrlD, &EditoreRiga::fineSeVuota},
+    {tasti::cancella, &EditoreRiga::cancellaIndietro},
+    {tasti::cancellaAvanti, &EditoreRiga::cancellaAvanti},
+    {tasti::esc, &EditoreRiga::svuota},
+    {ctrlU, &EditoreRiga::svuota},
+    {ctrlW, &EditoreRiga::cancellaParola},
+    {tasti::sinistra, &EditoreRiga::aSinistra},
+    {tasti::destra, &EditoreRiga::aDestra},
+    {tasti::inizioRiga, &EditoreRiga::allInizio},
+    {ctrlA, &EditoreRiga::allInizio},
+    {tasti::fineRiga, &EditoreRiga::allaFine},
+    {ctrlE, &EditoreRiga::allaFine},
+    {tasti::su, &EditoreRiga::piuVecchia},
+    {tasti::giu, &EditoreRiga::piuRecente},
+    {tab, &EditoreRiga::tabulazione},
+};
+
 EditoreRiga::Stato EditoreRiga::applica(int tasto) {
     if (inArrivo.prendi(tasto)) {
         return Stato::inCorso;
@@ -51,75 +73,102 @@ EditoreRiga::Stato EditoreRiga::applica(int tasto) {
     if (tasto < 0x20 || tasto >= 0x7F) {
         parolaMisurata = false; // the key may move the cursor or change the line
     }
-    const bool muove = tasto == tasti::sinistra || tasto == tasti::destra ||
-                       tasto == tasti::inizioRiga || tasto == tasti::fineRiga || tasto == ctrlA ||
-                       tasto == ctrlE;
-    if (muove && !larghezzaNota) {
-        return Stato::inCorso; // the cursor stays at the end: see larghezzaNota
+    for (const Legame& legame : legami) {
+        if (legame.tasto == tasto) {
+            return (this->*legame.azione)();
+        }
     }
-    switch (tasto) {
-    case tasti::fine:
-        return Stato::fineInput;
-    case tasti::invio:
-        posizione = riga.size();
-        portaCursore();
-        uscita += '\n';
-        return Stato::invio;
-    case ctrlD:
-        return riga.empty() ? Stato::fineInput : Stato::inCorso;
-    case tasti::cancella:
-        if (posizione > 0) {
-            cancellaTra(testo::inizioPrecedente(riga, posizione), posizione);
-        }
-        break;
-    case tasti::cancellaAvanti:
-        if (posizione < riga.size()) {
-            cancellaTra(posizione, posizione + testo::lunghezzaCarattere(riga, posizione));
-        }
-        break;
-    case tasti::esc:
-    case ctrlU:
-        sostituisci(std::string());
-        break;
-    case ctrlW:
-        cancellaTra(inizioParola(), posizione);
-        break;
-    case tasti::sinistra:
-        if (posizione > 0) {
-            posizione = testo::inizioPrecedente(riga, posizione);
-            portaCursore();
-        }
-        break;
-    case tasti::destra:
-        if (posizione < riga.size()) {
-            posizione += testo::lunghezzaCarattere(riga, posizione);
-            portaCursore();
-        }
-        break;
-    case tasti::inizioRiga:
-    case ctrlA:
-        posizione = 0;
-        portaCursore();
-        break;
-    case tasti::fineRiga:
-    case ctrlE:
-        posizione = riga.size();
-        portaCursore();
-        break;
-    case tasti::su:
-    case tasti::giu:
-        storia(tasto == tasti::su);
-        break;
-    case tab:
-        inserisci(" "); // white space all the same, and one column wherever it stands
-        break;
-    default:
-        if (tasto >= 0x20 && tasto < 0x7F) {
-            inserisci(std::string(1, static_cast<char>(tasto)));
-        }
-        break; // other controls and special keys do nothing
+    if (tasto >= 0x20 && tasto < 0x7F) {
+        inserisci(std::string(1, static_cast<char>(tasto)));
+    }
+    return Stato::inCorso; // other controls and special keys do nothing
+}
+
+EditoreRiga::Stato EditoreRiga::fineDellIngresso() {
+    return Stato::fineInput;
+}
+
+EditoreRiga::Stato EditoreRiga::invio() {
+    posizione = riga.size();
+    portaCursore();
+    uscita += '\n';
+    return Stato::invio;
+}
+
+EditoreRiga::Stato EditoreRiga::fineSeVuota() {
+    return riga.empty() ? Stato::fineInput : Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::cancellaIndietro() {
+    if (posizione > 0) {
+        cancellaTra(testo::inizioPrecedente(riga, posizione), posizione);
     }
     return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::cancellaAvanti() {
+    if (posizione < riga.size()) {
+        cancellaTra(posizione, posizione + testo::lunghezzaCarattere(riga, posizione));
+    }
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::svuota() {
+    sostituisci(std::string());
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::cancellaParola() {
+    cancellaTra(inizioParola(), posizione);
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::aSinistra() {
+    if (posizione > 0) {
+        spostaA(testo::inizioPrecedente(riga, posizione));
+    }
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::aDestra() {
+    if (posizione < riga.size()) {
+        spostaA(posizione + testo::lunghezzaCarattere(riga, posizione));
+    }
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::allInizio() {
+    spostaA(0);
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::allaFine() {
+    spostaA(riga.size());
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::piuVecchia() {
+    storia(true);
+    return Stato::inCorso;
+}
+
+EditoreRiga::Stato EditoreRiga::piuRecente() {
+    storia(false);
+    return Stato::inCorso;
+}
+
+// White space all the same, and one column wherever it stands.
+EditoreRiga::Stato EditoreRiga::tabulazione() {
+    inserisci(" ");
+    return Stato::inCorso;
+}
+
+// At a width nobody knows the cursor stays at the end: see larghezzaNota.
+void EditoreRiga::spostaA(std::size_t indice) {
+    if (larghezzaNota) {
+        posizione = indice;
+        portaCursore();
+    }
 }
 
 void EditoreRiga::nuovaLarghezza(std::size_t colonne) {

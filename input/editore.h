@@ -58,6 +58,28 @@ private:
         std::size_t colonna = 0; // equal to the width right after the row's last cell
     };
 
+    struct Legame {
+        int tasto;
+        Stato (EditoreRiga::*azione)();
+    };
+    static const Legame legami[];
+
+    Stato fineDellIngresso();
+    Stato invio();
+    Stato fineSeVuota();
+    Stato cancellaIndietro();
+    Stato cancellaAvanti();
+    Stato svuota();
+    Stato cancellaParola();
+    Stato aSinistra();
+    Stato aDestra();
+    Stato allInizio();
+    Stato allaFine();
+    Stato piuVecchia();
+    Stato piuRecente();
+    Stato tabulazione();
+    void spostaA(std::size_t indice);
+
     void inserisci(const std::string& caratteri);
     bool parolaTroppoLunga(std::size_t aggiunti);
     void cancellaTra(std::size_t da, std::size_t a);

@@ -36,58 +36,65 @@ bool finale(int byte) {
     return tra(byte, 0x40, 0x7E);
 }
 
-// What the numeric keypad sends in application mode, ESC O j to ESC O y, as the keys it bears.
-int tastoDelTastierino(int finale) {
-    static const char tasti[] = "*+,-./0123456789";
-    return tra(finale, 'j', 'y') ? tasti[finale - 'j'] : speciale;
+// How a parsed sequence names a key.
+enum class Forma {
+    finale,     // ESC [ x or ESC O x, by the final byte, whatever the modifiers
+    tastierino, // ESC O x without parameters: the numeric keypad in application mode
+    tilde,      // ESC [ n ~, by its first number
+};
+
+struct Grafia {
+    Forma forma;
+    int chiave;
+    int tasto;
+};
+
+// Every spelling of a key that is not speciale: a new spelling is a new row.
+constexpr Grafia grafie[] = {
+    {Forma::finale, 'A', su},          {Forma::finale, 'B', giu},
+    {Forma::finale, 'C', destra},      {Forma::finale, 'D', sinistra},
+    {Forma::finale, 'H', inizioRiga},  {Forma::finale, 'F', fineRiga},
+    {Forma::tilde, 1, inizioRiga},     {Forma::tilde, 7, inizioRiga},
+    {Forma::tilde, 4, fineRiga},       {Forma::tilde, 8, fineRiga},
+    {Forma::tilde, 3, cancellaAvanti}, {Forma::tastierino, 'M', invio},
+    {Forma::tastierino, 'X', '='},     {Forma::tastierino, 'j', '*'},
+    {Forma::tastierino, 'k', '+'},     {Forma::tastierino, 'l', ','},
+    {Forma::tastierino, 'm', '-'},     {Forma::tastierino, 'n', '.'},
+    {Forma::tastierino, 'o', '/'},     {Forma::tastierino, 'p', '0'},
+    {Forma::tastierino, 'q', '1'},     {Forma::tastierino, 'r', '2'},
+    {Forma::tastierino, 's', '3'},     {Forma::tastierino, 't', '4'},
+    {Forma::tastierino, 'u', '5'},     {Forma::tastierino, 'v', '6'},
+    {Forma::tastierino, 'w', '7'},     {Forma::tastierino, 'x', '8'},
+    {Forma::tastierino, 'y', '9'},
+};
+
+int cerca(Forma forma, int chiave) {
+    for (const Grafia& grafia : grafie) {
+        if (grafia.forma == forma && grafia.chiave == chiave) {
+            return grafia.tasto;
+        }
+    }
+    return speciale;
 }
 
 // The key an SS3 sequence (ESC O x) names. With parameters (ESC O 5 C, ESC O 1 ; 2 P) they are
 // modifiers: an arrow stays an arrow, and the keypad is only the keypad without them.
-int tastoSs3(int finale, bool conParametri) {
-    switch (finale) {
-    case 'A':
-        return su;
-    case 'B':
-        return giu;
-    case 'C':
-        return destra;
-    case 'D':
-        return sinistra;
-    case 'H':
-        return inizioRiga;
-    case 'F':
-        return fineRiga;
-    case 'M':
-        return conParametri ? speciale : invio;
-    case 'X':
-        return conParametri ? speciale : '=';
-    default:
-        return conParametri ? speciale : tastoDelTastierino(finale);
-    }
+enum class Modificatori { nessuno, presenti };
+
+int tastoSs3(int finale, Modificatori modificatori) {
+    const int tasto = cerca(Forma::finale, finale);
+    return tasto != speciale || modificatori == Modificatori::presenti
+               ? tasto
+               : cerca(Forma::tastierino, finale);
 }
 
 // The key a CSI sequence names from its first parameter and its final byte. Modifiers come as
 // further parameters (ESC [ 1 ; 5 D) and do not change which key it is.
 int tastoCsi(int parametro, int finale) {
     if (finale == '~') {
-        switch (parametro) {
-        case 1:
-        case 7:
-            return inizioRiga;
-        case 4:
-        case 8:
-            return fineRiga;
-        case 3:
-            return cancellaAvanti;
-        default:
-            return speciale;
-        }
+        return cerca(Forma::tilde, parametro);
     }
-    if (parametro > 1 || finale == 'M' || finale == 'X') {
-        return speciale;
-    }
-    return tastoSs3(finale, true);
+    return parametro > 1 ? speciale : cerca(Forma::finale, finale);
 }
 
 } // namespace
@@ -141,7 +148,7 @@ int Decodificatore::tastoRiga() {
     case backspace:
         return cancella;
     case escape:
-        return dopoEsc(true);
+        return dopoEsc(DopoAlt::altConSequenza);
     default:
         break;
     }
@@ -163,14 +170,14 @@ int Decodificatore::dopoInvio() {
 }
 
 // After ESC: a sequence, Alt with a key, or a lone Escape when nothing follows in time.
-int Decodificatore::dopoEsc(bool ancheAlt) {
+int Decodificatore::dopoEsc(DopoAlt dopoAlt) {
     const int seguente = byte(Attesa::sequenza);
     if (seguente < 0) {
         return esc;
     }
     switch (seguente) {
     case '[':
-        return csi(true);
+        return csi(Introduttore::escParentesi);
     case 'O':
         return ss3();
     case ']':
@@ -180,7 +187,7 @@ int Decodificatore::dopoEsc(bool ancheAlt) {
     case '_':
         return stringaDiControllo();
     case escape:
-        if (ancheAlt) {
+        if (dopoAlt == DopoAlt::altConSequenza) {
             return altConSequenza();
         }
         restituisci(seguente);
@@ -205,17 +212,17 @@ int Decodificatore::altConSequenza() {
     const int seguente = byte(Attesa::sequenza);
     restituisci(seguente);
     if (seguente == '[' || seguente == 'O') {
-        dopoEsc(false);
+        dopoEsc(DopoAlt::tastoASe);
     }
     return speciale;
 }
 
-int Decodificatore::csi(bool dallaConsoleLinux) {
+int Decodificatore::csi(Introduttore introduttore) {
     int corrente = byte(Attesa::sequenza);
     if (corrente < 0) {
         return speciale; // Alt+[
     }
-    if (dallaConsoleLinux && corrente == '[') {
+    if (introduttore == Introduttore::escParentesi && corrente == '[') {
         // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
         byte(Attesa::sequenza);
         return speciale;
@@ -253,16 +260,16 @@ int Decodificatore::ss3() {
     if (corrente < 0) {
         return speciale; // Alt+O
     }
-    bool conParametri = false;
+    Modificatori modificatori = Modificatori::nessuno;
     while (tra(corrente, 0x30, 0x3F)) {
-        conParametri = true;
+        modificatori = Modificatori::presenti;
         corrente = byte(Attesa::sequenza);
     }
     if (!finale(corrente)) {
         restituisci(corrente);
         return speciale;
     }
-    return tastoSs3(corrente, conParametri);
+    return tastoSs3(corrente, modificatori);
 }
 
 // A control string runs to BEL or ST (ESC \ or 0x9C) and is cut short by CAN, SUB, another
@@ -316,7 +323,7 @@ int Decodificatore::intermedi(int corrente) {
 int Decodificatore::controlloC1(int primo) {
     switch (primo) {
     case c1Csi:
-        return csi(false);
+        return csi(Introduttore::ottoBit);
     case c1Ss3:
         return ss3();
     case c1Dcs:

@@ -67,9 +67,14 @@ private:
     int byte(Attesa attesa);
     void restituisci(int byte);
     int dopoInvio();
-    int dopoEsc(bool ancheAlt);
+    // Whether an ESC after this ESC may be Alt with a sequence, or is a key of its own.
+    enum class DopoAlt { altConSequenza, tastoASe };
+    // Which introducer a CSI came with: ESC [ (where the Linux console's F-keys start too) or
+    // the 8-bit 0x9B.
+    enum class Introduttore { escParentesi, ottoBit };
+    int dopoEsc(DopoAlt dopoAlt);
     int altConSequenza();
-    int csi(bool dallaConsoleLinux);
+    int csi(Introduttore introduttore);
     int ss3();
     int stringaDiControllo();
     int intermedi(int byte);
