@@ -6,6 +6,7 @@
 #include "casuale.h"
 #include "controllo.h"
 #include "giocatori.h"
+#include "memoria.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,9 @@
 namespace {
 
 using Roster = std::vector<Giocatore>;
+
+// The allocator's policy, as the game sets it at its start.
+const bool memoriaImpostata = (impostaMemoriaDelProcesso(), true);
 
 // Hit lines are formatted as usual and then dropped, so the pass is measured without a terminal.
 class Scarico : public std::streambuf {

@@ -1,5 +1,7 @@
 #include "controllo.h"
 
+#include "Vincite.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -9,6 +11,8 @@
 
 namespace {
 
+// A draw's pass takes milliseconds, so each thread it starts must cost a small part of that: a
+// few threads at the most, whatever the cores. Measured up to two cores (bench/README.md).
 constexpr std::uint64_t threadMassimi = 8;
 
 std::size_t threadPerLaMacchina(std::uint64_t schede) {
@@ -96,7 +100,7 @@ void ControlloGiocatori::controllaParte(Parte& parte, int estratto, int ultimaVi
         for (std::size_t i = parte.primo; i < parte.fine; ++i) {
             Giocatore& giocatore = giocatori.at(i);
             const int punteggio = giocatore.controllaNumero(estratto, parte.righe);
-            if (ultimaVincita < punteggio && punteggio > 1) {
+            if (ultimaVincita < punteggio && punteggio >= premi::ambo) {
                 parte.vincitori.nomi.push_back(giocatore.getNome());
                 parte.vincitori.punteggio = punteggio;
             }

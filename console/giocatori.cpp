@@ -17,8 +17,9 @@ const char* const avvisoMemoria = "\t\atroppe schede per la memoria!!";
 
 // The roster, a match's copy of it and the copy its v listing makes.
 constexpr std::uint64_t copieDelRoster = 3;
-// A copied player's own block of cards carries the allocator's header and rounding.
-constexpr std::uint64_t byteStimatiPerGiocatore = sizeof(Giocatore) + 16;
+// A copied player's own block of cards carries the allocator's header and its rounding to 16.
+constexpr std::uint64_t intestazioneDelBlocco = 16;
+constexpr std::uint64_t byteStimatiPerGiocatore = sizeof(Giocatore) + intestazioneDelBlocco;
 
 bool schedeInMemoria(const Elenco& giocatori, int richieste) {
     return schedeStannoInMemoria(schedeNelRoster(giocatori) + static_cast<std::uint64_t>(richieste),

@@ -21,8 +21,10 @@ std::uint64_t schedeNelRoster(const Elenco& giocatori);
 bool schedeStannoInMemoria(std::uint64_t schede, std::uint64_t memoriaFisica,
                            std::uint64_t spazioDelProcesso);
 
-// What a card takes with its rows, as the allocator hands them out.
-constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * std::uint64_t{32};
+// What a card takes with its rows, as the allocator hands them out: each row's five numbers are
+// a heap block of 20 bytes, which malloc hands out as 32 with its header and rounding.
+constexpr std::uint64_t bloccoDiUnaRiga = 32;
+constexpr std::uint64_t byteStimatiPerScheda = sizeof(Scheda) + 3 * bloccoDiUnaRiga;
 
 // A player with its cards, generated as adding a player does: memory readied for a large count,
 // and a progress line when it takes long.

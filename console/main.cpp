@@ -1,5 +1,6 @@
 #include "casuale.h"
 #include "giocatori.h"
+#include "memoria.h"
 #include "menu.h"
 #include "partita.h"
 #include "terminale.h"
@@ -48,6 +49,7 @@ void giocaFinoAllUscita() {
 } // namespace
 
 int main() {
+    impostaMemoriaDelProcesso();
     terminale::SessioneTerminale sessione;
     inizializzaCasuale(static_cast<std::uint32_t>(std::time(nullptr)));
     try {

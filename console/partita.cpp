@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int numeriDelBussolotto = 90;
-constexpr int codiceTombola = 6;
 
 // The announcement of a draw's winners, with the prize registered before any of it is written.
 void annunciaVincitori(const Vincitori& vincitori, Vincite& vincite) {
@@ -47,7 +46,7 @@ void partita(Elenco giocatori) {
     ControlloGiocatori controllo(giocatori);
     int estrazioni = 0;
     char comando = 'c';
-    while (vincite.ultimaVincita() < codiceTombola && estrazioni < numeriDelBussolotto &&
+    while (vincite.ultimaVincita() < premi::tombola && estrazioni < numeriDelBussolotto &&
            comando == 'c') {
         terminale::pulisciSchermo();
         ++estrazioni;

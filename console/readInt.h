@@ -3,7 +3,8 @@
 #include <functional>
 
 // Asks for a whole number key by key, echoing what it accepts, until an entry of at most ten
-// characters between -2147483647 and 2147483646 is typed. The prompt is written once.
+// characters no greater than 2147483646 is typed: from -999999999, the lowest that ten
+// characters hold, up. The prompt is written once.
 int readInt(const char* prompt);
 
 // The same, with the keys taken from leggiTasto.

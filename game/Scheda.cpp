@@ -1,6 +1,7 @@
 #include "Scheda.h"
 
 #include "Bussolotto.h"
+#include "Vincite.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +13,8 @@ namespace {
 
 constexpr std::size_t numeriPerRiga = 5;
 constexpr int numeriPerScheda = 15;
-constexpr int segnoSchedaCompleta = 6;
+// The card's fifteenth mark scores as a Tombola, in place of its row's count.
+constexpr int segnoSchedaCompleta = premi::tombola;
 
 // For a row of five numbers, which the caller has checked. Every element is compared, with no
 // early exit: a few comparisons without a branch to guess are cheaper than stopping early, and

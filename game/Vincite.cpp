@@ -16,15 +16,15 @@ void Vincite::resetta() {
 
 bool* Vincite::flagDi(int codice) {
     switch (codice) {
-    case 2:
+    case premi::ambo:
         return &ambo;
-    case 3:
+    case premi::terno:
         return &terno;
-    case 4:
+    case premi::quaterna:
         return &quaterna;
-    case 5:
+    case premi::cinquina:
         return &cinquina;
-    case 6:
+    case premi::tombola:
         return &tombola;
     default:
         return nullptr;
@@ -34,7 +34,7 @@ bool* Vincite::flagDi(int codice) {
 int Vincite::controllaVincita(int codice) {
     bool* flag = flagDi(codice);
     if (flag == nullptr || *flag) {
-        return 0;
+        return premi::nessuno;
     }
     *flag = true;
     return codice;
@@ -42,38 +42,38 @@ int Vincite::controllaVincita(int codice) {
 
 int Vincite::ultimaVincita() const {
     if (tombola) {
-        return 6;
+        return premi::tombola;
     }
     if (cinquina) {
-        return 5;
+        return premi::cinquina;
     }
     if (quaterna) {
-        return 4;
+        return premi::quaterna;
     }
     if (terno) {
-        return 3;
+        return premi::terno;
     }
     if (ambo) {
-        return 2;
+        return premi::ambo;
     }
-    return 0;
+    return premi::nessuno;
 }
 
 void Vincite::vincita(int codice) {
     switch (codice) {
-    case 6:
+    case premi::tombola:
         std::cout << " Tombola";
         break;
-    case 5:
+    case premi::cinquina:
         std::cout << " Cinquina";
         break;
-    case 4:
+    case premi::quaterna:
         std::cout << " Quaterna";
         break;
-    case 3:
+    case premi::terno:
         std::cout << " Terno";
         break;
-    case 2:
+    case premi::ambo:
         std::cout << " Ambo";
         break;
     default:

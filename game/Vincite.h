@@ -1,7 +1,17 @@
 #pragma once
 
-// The prizes awarded in one match. A prize code is 2 Ambo, 3 Terno, 4 Quaterna, 5 Cinquina,
-// 6 Tombola; 0 means none.
+// The prize codes, in rising order: card and player scores of 2 to 6 are compared with them
+// directly.
+namespace premi {
+constexpr int nessuno = 0;
+constexpr int ambo = 2;
+constexpr int terno = 3;
+constexpr int quaterna = 4;
+constexpr int cinquina = 5;
+constexpr int tombola = 6;
+} // namespace premi
+
+// The prizes awarded in one match, by their codes (premi).
 class Vincite {
 public:
     Vincite();

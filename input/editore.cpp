@@ -148,12 +148,12 @@ EditoreRiga::Stato EditoreRiga::allaFine() {
 }
 
 EditoreRiga::Stato EditoreRiga::piuVecchia() {
-    storia(true);
+    storia(Verso::indietro);
     return Stato::inCorso;
 }
 
 EditoreRiga::Stato EditoreRiga::piuRecente() {
-    storia(false);
+    storia(Verso::avanti);
     return Stato::inCorso;
 }
 
@@ -214,7 +214,8 @@ void EditoreRiga::riprendiDallaColonna(std::size_t colonna) {
 }
 
 // Whether `aggiunti` more bytes at the cursor would make its word too long. Only a line longer
-// than a word may be holds such a word, and only typing at the cursor keeps its measure.
+// than the longest word can hold a word that long. The word is measured once and kept for as
+// long as only typing at the cursor changes it.
 bool EditoreRiga::parolaTroppoLunga(std::size_t aggiunti) {
     if (nomi::parolaCiSta(riga.size(), aggiunti)) {
         return false;
@@ -301,7 +302,8 @@ void EditoreRiga::sostituisci(const std::string& nuova) {
     ridisegnaDa(comune, segniTolti);
 }
 
-void EditoreRiga::storia(bool indietro) {
+void EditoreRiga::storia(Verso verso) {
+    const bool indietro = verso == Verso::indietro;
     if (indietro ? voceStorico == 0 : voceStorico == storico.size()) {
         return;
     }
@@ -428,13 +430,13 @@ EditoreRiga::Punto EditoreRiga::puntoDi(std::size_t indice) const {
     return punto;
 }
 
-// Relative moves only. Right after a row's last cell a terminal keeps the cursor on that cell,
-// waiting to wrap at the next character; a carriage return ends that wait for certain.
 void EditoreRiga::muovi(Punto verso) {
     uscita += mossa(schermo, verso);
     schermo = verso;
 }
 
+// Relative moves only. Right after a row's last cell a terminal keeps the cursor on that cell,
+// waiting to wrap at the next character; a carriage return ends that wait for certain.
 std::string EditoreRiga::mossa(Punto partenza, Punto verso) const {
     std::string passi;
     std::size_t da = partenza.colonna;

@@ -7,8 +7,8 @@
 #include <vector>
 
 // A line editor in the manner of a console's line input, for a terminal that neither echoes nor
-// edits by itself. It takes key codes (tasti::decodificaTastoRiga) and answers with the line, the
-// cursor and the bytes that show both on the screen. It draws by relative moves only, from the
+// edits by itself. It takes key codes (tasti::Decodificatore::tastoRiga) and answers with the line,
+// the cursor and the bytes that show both on the screen. It draws by relative moves only, from the
 // column where the line began, so it needs nothing of the screen but that column and the width.
 //
 // Escape sequences written: ESC [ n A / B / C / D (cursor up, down, right, left) and ESC [ J
@@ -84,7 +84,8 @@ private:
     bool parolaTroppoLunga(std::size_t aggiunti);
     void cancellaTra(std::size_t da, std::size_t a);
     void sostituisci(const std::string& nuova);
-    void storia(bool indietro);
+    enum class Verso { indietro, avanti }; // towards older lines, or newer ones
+    void storia(Verso verso);
     std::size_t inizioParola() const;
     bool c1Tra(std::size_t da, std::size_t a) const;
     bool c1Attorno(std::size_t indice) const;

@@ -15,7 +15,6 @@ public:
 
     // Async-signal-safe, so that a signal handler can tell whether a line is left open.
     std::size_t colonna() const { return attuale.load(std::memory_order_relaxed); }
-    std::streambuf* inoltro() const { return destinazione; }
 
     // What shows on the line the cursor is on, as text that draws it again from a line's start
     // with the cursor in its place (tabs as blanks): empty where the line holds more than a

@@ -9,9 +9,14 @@ std::uint64_t memoriaFisica();
 // process) or the limit set on its address space (ulimit -v), whichever is smaller.
 std::uint64_t spazioDelProcesso();
 
+// The allocator's policy for the whole run, set once at the start where the system allows it:
+// large blocks, a roster's array of cards among them, come from the heap rather than from
+// mappings of their own, and the heap keeps what is freed, so that memory the rosters free stays
+// with the process for later rosters and matches.
+void impostaMemoriaDelProcesso();
+
 // Readies about this many bytes for the allocations that follow, before a roster is built or
-// copied. From the first call on, memory the rosters free stays with the process for later
-// rosters and matches. Where the system offers large pages, a large amount is backed by them, so
-// that first touches cost one page fault per 2 MiB instead of one per 4 KiB. Failing to ready
-// the memory is not an error: the work itself meets the shortage.
+// copied. Where the system offers large pages, a large amount is backed by them, so that first
+// touches cost one page fault per 2 MiB instead of one per 4 KiB. Failing to ready the memory is
+// not an error: the work itself meets the shortage.
 void preparaMemoria(std::uint64_t byte);

@@ -50,22 +50,20 @@ void consigliaPagineGrandi(void* blocco, std::size_t byte) {
     }
 }
 
-// From now on large blocks, a roster's array of cards among them, come from the heap that is
-// readied rather than from fresh mappings of their own, and the heap keeps what is freed, so that
-// the readied memory outlives the block that readies it.
-bool impostaAllocatore() {
-    const bool senzaMappe = mallopt(M_MMAP_MAX, 0) != 0;
-    const bool senzaRestituire = mallopt(M_TRIM_THRESHOLD, -1) != 0;
-    return senzaMappe && senzaRestituire;
-}
+// Whether the heap keeps what is readied: only then does the readied memory outlive the block
+// that readies it.
+bool allocatoreImpostato = false;
 
 } // namespace
 
+void impostaMemoriaDelProcesso() {
+    const bool senzaMappe = mallopt(M_MMAP_MAX, 0) != 0;
+    const bool senzaRestituire = mallopt(M_TRIM_THRESHOLD, -1) != 0;
+    allocatoreImpostato = senzaMappe && senzaRestituire;
+}
+
 void preparaMemoria(std::uint64_t byte) {
-    // Set on the first roster however small, so that the memory of every roster, large or not,
-    // stays with the process for the next one instead of being touched afresh.
-    static const bool impostato = impostaAllocatore();
-    if (!impostato || byte < sogliaPreparazione || byte > SIZE_MAX / 2) {
+    if (!allocatoreImpostato || byte < sogliaPreparazione || byte > SIZE_MAX / 2) {
         return;
     }
     void* blocco = std::malloc(static_cast<std::size_t>(byte));
@@ -77,6 +75,8 @@ void preparaMemoria(std::uint64_t byte) {
 }
 
 #else
+
+void impostaMemoriaDelProcesso() {}
 
 void preparaMemoria(std::uint64_t) {}
 

@@ -16,5 +16,8 @@ std::uint64_t spazioDelProcesso() {
     return sizeof(void*) < sizeof(std::uint64_t) ? std::uint64_t{1} << 31 : UINT64_MAX;
 }
 
+// The heap's own policy serves.
+void impostaMemoriaDelProcesso() {}
+
 // Large pages on Windows need a privilege that a game does not hold: ordinary pages serve.
 void preparaMemoria(std::uint64_t) {}

@@ -106,10 +106,20 @@ struct sigaction azioneSospensione {};
 
 // Whether a stop would likely be thrown away: the process group is orphaned when the parent is in
 // it or in another session, as when no job-control shell started the game (a desktop entry,
-// xterm -e, tmux new, ssh -t, exec).
-bool gruppoOrfano() {
+// xterm -e, tmux new, ssh -t, exec). getpgid and getsid are not async-signal-safe, so the parent
+// is looked at once, at the start; a game whose parent has gone since is orphaned too.
+static_assert(sizeof(pid_t) <= sizeof(std::sig_atomic_t));
+volatile std::sig_atomic_t genitoreAllInizio = 0;
+volatile std::sig_atomic_t orfanoAllInizio = 0;
+
+void osservaGenitore() {
     const pid_t genitore = getppid();
-    return getpgid(genitore) == getpgrp() || getsid(genitore) != getsid(0);
+    genitoreAllInizio = genitore;
+    orfanoAllInizio = getpgid(genitore) == getpgrp() || getsid(genitore) != getsid(0);
+}
+
+bool gruppoOrfano() {
+    return orfanoAllInizio != 0 || getppid() != genitoreAllInizio;
 }
 
 // Ctrl-Z: the terminal's own modes back, then stop; the game's mode comes back on SIGCONT. Where
@@ -283,6 +293,7 @@ void scriviRigaInModifica(const std::string& disegno, const std::string& passi) 
 }
 
 void installaGestori() {
+    osservaGenitore();
     stack_t pila{};
     pila.ss_sp = pilaDeiGestori;
     pila.ss_size = sizeof pilaDeiGestori;

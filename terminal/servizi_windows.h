@@ -19,8 +19,8 @@ int erroreC(DWORD errore);
 // Windows text does. A write that fails ends the program with a message.
 std::streambuf* uscitaSullHandle();
 
-// Writes the UTF-8 text on the handle as uscitaSullHandle does, the line ends as they are;
-// false when the handle takes it not all.
+// Writes the UTF-8 text on the handle as uscitaSullHandle does, but leaves the line ends as they
+// are. False when the handle does not take all of it.
 bool scriviSu(HANDLE handle, const char* dati, std::size_t quanti);
 
 } // namespace terminale::windows

@@ -6,6 +6,7 @@
 #include "uscita_buffer.h"
 #include "utf16.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -17,13 +18,16 @@ namespace {
 // What one call of WriteConsoleW is asked to take: older consoles refuse much larger writes.
 constexpr std::size_t bloccoConsole = 8192;
 
+// WriteFile counts in a DWORD: a gigabyte a call keeps well below its limit.
+constexpr std::size_t massimoPerScrittura = std::size_t{1} << 30;
+
 // A pipe opened without waiting takes nothing while it is full: that is waited out, as on POSIX.
 constexpr DWORD attesaPipePienaMs = 1;
 
 bool scriviTuttoFile(HANDLE handle, const char* dati, std::size_t quanti) {
     while (quanti > 0) {
         DWORD scritti = 0;
-        const DWORD chiesti = static_cast<DWORD>(quanti < (1u << 30) ? quanti : (1u << 30));
+        const auto chiesti = static_cast<DWORD>(std::min(quanti, massimoPerScrittura));
         if (WriteFile(handle, dati, chiesti, &scritti, nullptr) == 0) {
             return false;
         }
