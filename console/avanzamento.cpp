@@ -1,7 +1,5 @@
 #include "avanzamento.h"
 
-#include "terminale.h"
-
 #include <utility>
 
 namespace {
@@ -24,32 +22,51 @@ bool durataPrevistaLunga(std::chrono::steady_clock::duration trascorso, std::siz
     return prevista >= std::chrono::duration<double>(durataDaMostrare).count();
 }
 
+// Nowhere to show it when the output is not a terminal.
+RigaAvanzamento::Schermo schermoDelTerminale() {
+    if (!terminale::uscitaSuTerminale()) {
+        return nullptr;
+    }
+    return [](const std::string& testo, terminale::RigaDiAvanzamento riga) {
+        if (testo.empty()) {
+            terminale::cancellaAvanzamento();
+        } else {
+            terminale::scriviAvanzamento(testo, riga);
+        }
+    };
+}
+
 } // namespace
 
 RigaAvanzamento::RigaAvanzamento(std::string testo, std::size_t quante)
-    : descrizione(std::move(testo)), totale(quante), attiva(terminale::uscitaSuTerminale()),
-      inizio(Orologio::now()), ultimoAggiornamento(inizio) {}
+    : RigaAvanzamento(std::move(testo), quante, std::chrono::steady_clock::now,
+                      schermoDelTerminale()) {}
+
+RigaAvanzamento::RigaAvanzamento(std::string testo, std::size_t quante, Orologio tempo,
+                                 Schermo dove)
+    : descrizione(std::move(testo)), totale(quante), orologio(std::move(tempo)),
+      schermo(std::move(dove)), inizio(orologio()), ultimoAggiornamento(inizio) {}
 
 RigaAvanzamento::~RigaAvanzamento() {
     if (mostrata) {
-        terminale::cancellaAvanzamento();
+        schermo(std::string(), terminale::RigaDiAvanzamento::aggiornata);
     }
 }
 
 void RigaAvanzamento::aggiorna(std::size_t fatte) {
-    if (!attiva || totale == 0) {
+    if (!schermo || totale == 0) {
         return;
     }
-    const Orologio::time_point adesso = Orologio::now();
-    const Orologio::duration trascorso = adesso - inizio;
+    const Istante adesso = orologio();
+    const auto trascorso = adesso - inizio;
     if (mostrata ? adesso - ultimoAggiornamento < traAggiornamenti
                  : trascorso < primaDiMostrare && !durataPrevistaLunga(trascorso, fatte, totale)) {
         return;
     }
     const std::size_t percento = fatte * 100 / totale;
-    terminale::scriviAvanzamento(descrizione + " " + std::to_string(percento) + "%",
-                                 mostrata ? terminale::RigaDiAvanzamento::aggiornata
-                                          : terminale::RigaDiAvanzamento::nuova);
+    schermo(descrizione + " " + std::to_string(percento) + "%",
+            mostrata ? terminale::RigaDiAvanzamento::aggiornata
+                     : terminale::RigaDiAvanzamento::nuova);
     mostrata = true;
     ultimoAggiornamento = adesso;
 }

@@ -409,7 +409,9 @@ INSTANTIATE_TEST_SUITE_P(Tabella, Segnali, testing::ValuesIn(casiSegnali()),
                          });
 
 TEST(Segnali, UscitaChiusaRipristinaIlTerminale) {
-    SessionePty pty(true);
+    OpzioniPty opzioni;
+    opzioni.uscitaSuPipe = true;
+    SessionePty pty(opzioni);
     ASSERT_TRUE(pty.attendi("scelta : "));
     pty.chiudiUscita();
     pty.digita("x"); // the next menu page goes to a pipe nobody reads
@@ -654,20 +656,6 @@ TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
                                         "e");
     EXPECT_EQ(daPipe.output.find("generazione"), std::string::npos);
     EXPECT_EQ(daPipe.output.find("\0337"), std::string::npos);
-}
-
-// Work that is over in well under half a second writes no progress line, even at a terminal.
-// These cards take about 80 ms in a plain build, long enough for the expected duration to be
-// judged, and far from the 0.4 s that shows the line.
-TEST(Avanzamento, NessunaRigaPerPocheSchede) {
-#ifdef TOMBOLA_CON_SANITIZER
-    GTEST_SKIP() << "under the sanitizer these cards take about as long as shows the line";
-#endif
-    const std::string schede = "150000";
-    SessionePty pty;
-    std::string dopo;
-    ASSERT_NO_FATAL_FAILURE(aggiungiAlTerminale(pty, schede, dopo));
-    EXPECT_EQ(dopo, comeTerminale(schede + "\n" + schermo::paginaMenu()));
 }
 
 } // namespace

@@ -352,7 +352,9 @@ class SegnaleIgnorato : public testing::TestWithParam<int> {};
 
 TEST_P(SegnaleIgnorato, NonTerminaIlGioco) {
     const std::string nome = sigabbrev_np(GetParam());
-    SessionePty pty(std::vector<std::string>{"sh", "-c", "trap '' " + nome + "; exec " + tombola});
+    OpzioniPty opzioni;
+    opzioni.comando = {"sh", "-c", "trap '' " + nome + "; exec " + tombola};
+    SessionePty pty(opzioni);
     ASSERT_TRUE(pty.attendi("scelta : "));
     kill(pty.pid(), GetParam());
     pty.segna();

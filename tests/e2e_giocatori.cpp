@@ -186,21 +186,6 @@ TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
     EXPECT_EQ(nomiDi(elencoDi(p.at(15))), (std::vector<std::string>{"anna"}));
 }
 
-TEST(Elenco, NonCambiaIlRosterEDaSempreLeStesseSchede) {
-    const Esito esito = eseguiSessione("1"
-                                       "2\r"
-                                       "Anna\n"
-                                       "3\r"
-                                       "Bruno\n"
-                                       "2\r"
-                                       "vkvk3tke"
-                                       "");
-    const std::vector<std::string> p = pagine(esito.output);
-    ASSERT_GE(p.size(), 6u);
-    EXPECT_EQ(elencoDi(p.at(3)).size(), 2u);
-    EXPECT_EQ(p.at(3), p.at(5));
-}
-
 TEST(Partita, TreConUnSoloGiocatoreAvvisa) {
     const Esito esito = eseguiSessione("1"
                                        "1\r"

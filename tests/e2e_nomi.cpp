@@ -234,7 +234,9 @@ TEST(NomeAlTerminale, DaUnTerminaleGiaCrudo) {
     }
     crudo.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     crudo.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-    SessionePty pty(crudo);
+    OpzioniPty opzioni;
+    opzioni.modi = &crudo;
+    SessionePty pty(opzioni);
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     pty.segna();
     pty.digita("Anna\r");
@@ -315,7 +317,9 @@ namespace {
 // With the output redirected, a name typed at the terminal still shows there, where the keys
 // come from, and only there; the line is ended there when the game is interrupted.
 TEST(NomeAlTerminale, ConLUscitaAltroveLEcoRestaSulTerminale) {
-    SessionePty pty(true);
+    OpzioniPty opzioni;
+    opzioni.uscitaSuPipe = true;
+    SessionePty pty(opzioni);
     finoAlNome(pty);
     pty.segna();
     pty.digita("Anna");

@@ -226,6 +226,27 @@ TEST(PartitaConOracolo, CentoPartiteCompleteConCAllaFine) {
     EXPECT_GT(condivisi, 0) << "no draw had two winners: ties went untested";
 }
 
+// Listings and matches work on copies: the listing shows the same cards again, the match after it
+// is played on exactly the cards listed, nothing marked, and the listing after the match still
+// shows them.
+TEST(Elenco, NonCambiaIlRosterNeLaPartitaSeguente) {
+    Sessione sessione = avvia({{"Anna", 2}, {"Bruno", 3}}, "vk3" + std::string(91, 'c') + "vke");
+    ASSERT_EQ(sessione.giocatori.size(), 2U);
+    const std::string primo = sessione.pagine.at(3);
+    ASSERT_GE(sessione.pagine.size(), 7U);
+    EXPECT_EQ(sessione.pagine.at(4), schermo::menuSenzaPulizia());
+    EXPECT_EQ(sessione.pagine.at(5), primo);
+    EXPECT_EQ(sessione.pagine.at(6), schermo::menuSenzaPulizia());
+    sessione.prossima = 7;
+    const std::size_t inizio = sessione.prossima;
+    verificaPartita(sessione);
+    ASSERT_FALSE(HasFailure());
+    saltaMenu(sessione, 91 - (sessione.prossima - inizio - 1));
+    ASSERT_EQ(sessione.prossima + 2, sessione.pagine.size());
+    EXPECT_EQ(sessione.pagine.at(sessione.prossima), primo);
+    EXPECT_EQ(sessione.pagine.at(sessione.prossima + 1), schermo::menuSenzaPulizia());
+}
+
 TEST(Partita, TAlPrimoMenuDeiComandiTermina) {
     Sessione sessione = avvia({{"Anna", 2}, {"Bruno", 1}}, "3tke");
     ASSERT_EQ(sessione.pagine.size(), 8u);

@@ -1,7 +1,8 @@
 // The Windows build, run under wine inside a pseudo-terminal and in tmux: _getch receives the keys
 // typed there and the console's line input the names. Wine's console draws the screen its own
-// way, so what it shows in a pseudo-terminal is compared as visible text. Skipped unless
-// TOMBOLA_EXE_WINDOWS names the tombola.exe to run; TOMBOLA_WINE may name the wine to run it with.
+// way, so what it shows in a pseudo-terminal is compared as visible text. Skipped unless the game
+// under test is a Windows build: TOMBOLA_ESEGUIBILE_PROVA names the tombola.exe, and
+// TOMBOLA_LANCIATORE the wine to run it with.
 
 #include "processo.h"
 #include "schermate.h"
@@ -23,6 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+const char* const nonWindows = "the game under test is not a Windows build";
+
 std::size_t conta(const std::string& testo, const std::string& parte) {
     std::size_t volte = 0;
     for (std::size_t dove = testo.find(parte); dove != std::string::npos;
@@ -35,17 +38,12 @@ std::size_t conta(const std::string& testo, const std::string& parte) {
 class Windows : public testing::Test {
 protected:
     void SetUp() override {
-        const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
-        if (eseguibile == nullptr || *eseguibile == '\0') {
-            GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+        if (!giocoWindows()) {
+            GTEST_SKIP() << nonWindows;
         }
-        pty = std::make_unique<SessionePty>(comandoWine());
-    }
-
-    static std::vector<std::string> comandoWine() {
-        const char* wine = std::getenv("TOMBOLA_WINE");
-        return {wine != nullptr && *wine != '\0' ? wine : "wine",
-                std::getenv("TOMBOLA_EXE_WINDOWS")};
+        OpzioniPty opzioni;
+        opzioni.comando = comandoTombola();
+        pty = std::make_unique<SessionePty>(opzioni);
     }
 
     // Waits until the screen since the mark shows `testo` `volte` times, as visible text.
@@ -139,7 +137,7 @@ TEST_F(Windows, CtrlZInUnNomeTerminaLIngresso) {
     termios modi = pty->modiIniziali();
     modi.c_cc[VSUSP] = _POSIX_VDISABLE;
     OpzioniPty opzioni;
-    opzioni.comando = comandoWine();
+    opzioni.comando = comandoTombola();
     opzioni.modi = &modi;
     pty = std::make_unique<SessionePty>(opzioni);
     attendi(schermo::menuSenzaPulizia());
@@ -207,14 +205,11 @@ TEST_F(Windows, SessioneCompleta) {
 // byte at a time, names a word at a time, CR, LF and CR LF each ending a line. The output is
 // Windows text, each line ending in CR LF.
 TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
-    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
-    if (eseguibile == nullptr || *eseguibile == '\0') {
-        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+    if (!giocoWindows()) {
+        GTEST_SKIP() << nonWindows;
     }
-    const char* wine = std::getenv("TOMBOLA_WINE");
-    const Esito esito =
-        eseguiComandoConPipe({wine != nullptr && *wine != '\0' ? wine : "wine", eseguibile},
-                             "13\rAnna\n1\rBruno\r\n1\rCarla\r1\r\x1b[3~\x1b\x1b[11~v.e", 120s);
+    const Esito esito = eseguiComandoConPipe(
+        comandoTombola(), "13\rAnna\n1\rBruno\r\n1\rCarla\r1\r\x1b[3~\x1b\x1b[11~v.e", 120s);
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.stato, 0);
     const std::string testo = testoUnix(esito.output);
@@ -234,13 +229,11 @@ TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
 // An output pipe whose reader has gone is a failure, not a success: status 1 and one line on
 // standard error, which stays at the console.
 TEST(WindowsDaPipe, UnaPipeChiusaEUnErrore) {
-    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
-    if (eseguibile == nullptr || *eseguibile == '\0') {
-        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set";
+    if (!giocoWindows()) {
+        GTEST_SKIP() << nonWindows;
     }
-    const char* wine = std::getenv("TOMBOLA_WINE");
     OpzioniPty opzioni;
-    opzioni.comando = {wine != nullptr && *wine != '\0' ? wine : "wine", eseguibile};
+    opzioni.comando = comandoTombola();
     opzioni.uscitaSuPipe = true;
     SessionePty pty(opzioni);
     ASSERT_TRUE(pty.attendi("scelta : ", 60s));
@@ -262,23 +255,19 @@ namespace {
 // before it starts and `dopo` when it ends.
 std::unique_ptr<FinestraTmux> finestraWindows(int colonne, int righe, const std::string& dopo,
                                               const std::string& prima = "") {
-    const char* wine = std::getenv("TOMBOLA_WINE");
-    const std::string comando = prima + "LANG=C.UTF-8 " +
-                                (wine != nullptr && *wine != '\0' ? wine : "wine") + " '" +
-                                std::getenv("TOMBOLA_EXE_WINDOWS") + "'; " + dopo;
+    const std::string comando = prima + "LANG=C.UTF-8 " + comandoTombolaPerShell() + "; " + dopo;
     return std::make_unique<FinestraTmux>(colonne, righe, comando);
 }
 
 bool saltaSenzaTmuxOExe() {
-    const char* eseguibile = std::getenv("TOMBOLA_EXE_WINDOWS");
-    return eseguibile == nullptr || *eseguibile == '\0' || !FinestraTmux::disponibile();
+    return !giocoWindows() || !FinestraTmux::disponibile();
 }
 
 // At wine's console in a terminal, as a person sees it: after the game, what runs next starts on
 // a line of its own, not after the last prompt.
 TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
     if (saltaSenzaTmuxOExe()) {
-        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set, or tmux is not installed";
+        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
     }
     const auto finestra = finestraWindows(80, 30, "echo FINE; sleep 120");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
@@ -290,7 +279,7 @@ TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
 // before the game is left to scroll back to.
 TEST(WindowsInTmux, LaPuliziaTogliePureLoStorico) {
     if (saltaSenzaTmuxOExe()) {
-        GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set, or tmux is not installed";
+        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
     }
     const auto finestra = finestraWindows(80, 20, "sleep 120", "seq 1001 1100; ");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
@@ -312,7 +301,7 @@ class WindowsInTmuxUtf8 : public testing::Test {
 protected:
     void SetUp() override {
         if (saltaSenzaTmuxOExe()) {
-            GTEST_SKIP() << "TOMBOLA_EXE_WINDOWS is not set, or tmux is not installed";
+            GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
         }
         finestra = finestraWindows(100, 60, "sleep 120");
     }

@@ -1,3 +1,4 @@
+#include "codici.h"
 #include "editore.h"
 #include "nomi.h"
 #include "tasti.h"
@@ -26,14 +27,8 @@ constexpr int B = tasti::cancella;
 constexpr int ESC = tasti::esc;
 constexpr int I = tasti::invio;
 
-// Keys as codes: the bytes of a text, one code each.
-std::vector<int> t(const std::string& testo) {
-    std::vector<int> codici;
-    for (const char c : testo) {
-        codici.push_back(static_cast<unsigned char>(c));
-    }
-    return codici;
-}
+// Short, for the tables below.
+constexpr auto t = codiciDi;
 
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());

@@ -170,18 +170,25 @@ TEST_F(GiocatoreGenerato, OgniSchedaDaUnaRigenerazioneDellaSchedaDiLavoro) {
     EXPECT_EQ(righe, righeAttese);
 }
 
+// A copy has the same name and numbers, and marks on either never reach the other.
 TEST_F(GiocatoreGenerato, LaCopiaEIndipendente) {
-    const Giocatore originale("Elena", 2);
+    Giocatore originale("Elena", 2);
     Giocatore copia = originale;
-    const int numero = copia.getSchede().at(0).getRiga(0).at(0);
+    EXPECT_EQ(copia.getNome(), "Elena");
+    for (std::size_t s = 0; s < 2; ++s) {
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(copia.getSchede().at(s).getRiga(r), originale.getSchede().at(s).getRiga(r));
+        }
+    }
     CatturaOutput cattura;
-    copia.controllaNumero(numero);
-    EXPECT_GE(copia.getSchede().at(0).getSegnatiTotale(), 1);
+    copia.controllaNumero(copia.getSchede().at(0).getRiga(0).at(0));
+    EXPECT_EQ(copia.getSchede().at(0).getSegnatiTotale(), 1);
     EXPECT_EQ(originale.getSchede().at(0).getSegnatiTotale(), 0);
 
-    std::string nome = originale.getNome();
-    nome += "X";
-    EXPECT_EQ(originale.getNome(), "Elena");
+    const int segnatiPrima = copia.getSchede().at(1).getSegnatiTotale();
+    originale.controllaNumero(originale.getSchede().at(1).getRiga(2).at(4));
+    EXPECT_GE(originale.getSchede().at(1).getSegnatiTotale(), 1);
+    EXPECT_EQ(copia.getSchede().at(1).getSegnatiTotale(), segnatiPrima);
 }
 
 TEST_F(GiocatoreGenerato, VisualizzaSchedeNumerateDaUno) {

@@ -1,4 +1,5 @@
 #include "CatturaOutput.h"
+#include "codici.h"
 #include "readInt.h"
 #include "tasti.h"
 
@@ -27,14 +28,6 @@ Esito leggi(const std::vector<int>& tastiPremuti) {
     return {valore, cattura.prendi()};
 }
 
-std::vector<int> tastiDi(const std::string& testo) {
-    std::vector<int> codici;
-    for (const char c : testo) {
-        codici.push_back(static_cast<unsigned char>(c));
-    }
-    return codici;
-}
-
 struct Caso {
     const char* nome;
     std::vector<int> tasti;
@@ -53,29 +46,29 @@ TEST_P(ReadInt, ValoreESchermo) {
 }
 
 const Caso casi[] = {
-    {"vuoto", tastiDi("\r"), 0, "0\n"},
-    {"menoDaSolo", tastiDi("-\r"), 0, "-\n"},
-    {"soloZeri", tastiDi("000\r"), 0, "000\n"},
-    {"positivo", tastiDi("42\r"), 42, "42\n"},
-    {"negativo", tastiDi("-17\r"), -17, "-17\n"},
-    {"limiteSuperiore", tastiDi("2147483646\r"), 2147483646, "2147483646\n"},
-    {"oltreIlLimiteSuperiore", tastiDi("2147483647\r5\r"), 5, "2147483647" + rifiuto + "\n5\n"},
-    {"negativoDiDieciCaratteri", tastiDi("-999999999\r"), -999999999, "-999999999\n"},
-    {"negativoDiUndiciCaratteri", tastiDi("-1000000000\r1\r"), 1,
+    {"vuoto", codiciDi("\r"), 0, "0\n"},
+    {"menoDaSolo", codiciDi("-\r"), 0, "-\n"},
+    {"soloZeri", codiciDi("000\r"), 0, "000\n"},
+    {"positivo", codiciDi("42\r"), 42, "42\n"},
+    {"negativo", codiciDi("-17\r"), -17, "-17\n"},
+    {"limiteSuperiore", codiciDi("2147483646\r"), 2147483646, "2147483646\n"},
+    {"oltreIlLimiteSuperiore", codiciDi("2147483647\r5\r"), 5, "2147483647" + rifiuto + "\n5\n"},
+    {"negativoDiDieciCaratteri", codiciDi("-999999999\r"), -999999999, "-999999999\n"},
+    {"negativoDiUndiciCaratteri", codiciDi("-1000000000\r1\r"), 1,
      "-1000000000" + rifiuto + "\n1\n"},
-    {"limiteInferioreTroppoLungo", tastiDi("-2147483647\r1\r"), 1,
+    {"limiteInferioreTroppoLungo", codiciDi("-2147483647\r1\r"), 1,
      "-2147483647" + rifiuto + "\n1\n"},
-    {"zeriInTestaDieci", tastiDi("0000000007\r"), 7, "0000000007\n"},
-    {"zeriInTestaUndici", tastiDi("00000000007\r2\r"), 2, "00000000007" + rifiuto + "\n2\n"},
-    {"dodiciCifrePoiDueCancellazioni", tastiDi("1234567890123\b\b\r"), 1234567890,
+    {"zeriInTestaDieci", codiciDi("0000000007\r"), 7, "0000000007\n"},
+    {"zeriInTestaUndici", codiciDi("00000000007\r2\r"), 2, "00000000007" + rifiuto + "\n2\n"},
+    {"dodiciCifrePoiDueCancellazioni", codiciDi("1234567890123\b\b\r"), 1234567890,
      "123456789012\b \b\b \b\n"},
-    {"dodiciCifreRifiutate", tastiDi("999999999999\r3\r"), 3, "999999999999" + rifiuto + "\n3\n"},
-    {"menoDopoUnaCifra", tastiDi("1-2\r"), 12, "12\n"},
-    {"menoDiNuovoDopoCancellazione", tastiDi("-\b-5\r"), -5, "-\b \b-5\n"},
-    {"cancellazioneSuVuotoNonScrive", tastiDi("\b\b7\r"), 7, "7\n"},
-    {"tastiSenzaSignificato", tastiDi("a+ 5x.E\t\x1b"), 5, "5\n"},
+    {"dodiciCifreRifiutate", codiciDi("999999999999\r3\r"), 3, "999999999999" + rifiuto + "\n3\n"},
+    {"menoDopoUnaCifra", codiciDi("1-2\r"), 12, "12\n"},
+    {"menoDiNuovoDopoCancellazione", codiciDi("-\b-5\r"), -5, "-\b \b-5\n"},
+    {"cancellazioneSuVuotoNonScrive", codiciDi("\b\b7\r"), 7, "7\n"},
+    {"tastiSenzaSignificato", codiciDi("a+ 5x.E\t\x1b"), 5, "5\n"},
     {"tastoSpeciale", {tasti::speciale, '3', tasti::speciale, '\r'}, 3, "3\n"},
-    {"dueRifiutiUnaSolaDomanda", tastiDi("2147483647\r-1000000000\r8\r"), 8,
+    {"dueRifiutiUnaSolaDomanda", codiciDi("2147483647\r-1000000000\r8\r"), 8,
      "2147483647" + rifiuto + "\n-1000000000" + rifiuto + "\n8\n"},
 };
 
@@ -87,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Tabella, ReadInt, testing::ValuesIn(casi),
 TEST(ReadIntDieciCifre, OltreIlLimiteSempreRifiutate) {
     for (const char* voce : {"2147483647", "2147483648", "3000000000", "4294967295", "4294967296",
                              "4294967297", "6442450943", "9999999999"}) {
-        const Esito esito = leggi(tastiDi(std::string(voce) + "\r9\r"));
+        const Esito esito = leggi(codiciDi(std::string(voce) + "\r9\r"));
         EXPECT_EQ(esito.valore, 9) << voce;
         EXPECT_EQ(esito.schermo, domanda + std::string(voce) + rifiuto + "\n9\n") << voce;
     }
     for (const char* voce : {"1000000000", "2000000000", "2147483646"}) {
-        EXPECT_EQ(std::to_string(leggi(tastiDi(std::string(voce) + "\r")).valore), voce);
+        EXPECT_EQ(std::to_string(leggi(codiciDi(std::string(voce) + "\r")).valore), voce);
     }
 }
 

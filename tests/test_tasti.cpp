@@ -1,3 +1,4 @@
+#include "codici.h"
 #include "flusso.h"
 #include "tasti.h"
 
@@ -33,14 +34,6 @@ decodificaTutto(const std::vector<int>& byte,
     return codici;
 }
 
-std::vector<int> byteDi(const std::string& testo) {
-    std::vector<int> byte;
-    for (const char c : testo) {
-        byte.push_back(static_cast<unsigned char>(c));
-    }
-    return byte;
-}
-
 struct Caso {
     const char* nome;
     std::vector<int> byte;
@@ -57,30 +50,30 @@ TEST_P(DecodificaTasti, DaiByteAiCodici) {
 
 const Caso casi[] = {
     {"nulla", {}, {F}},
-    {"lettereECifre", byteDi("aZ3e"), {'a', 'Z', '3', 'e', F}},
-    {"invioDaCrDaLfEDaCrLf", byteDi("a\rb\nc\r\nd"), {'a', 13, 'b', 13, 'c', 13, 'd', F}},
-    {"lfCrSonoDueInvii", byteDi("\n\r\r"), {13, 13, 13, F}},
+    {"lettereECifre", codiciDi("aZ3e"), {'a', 'Z', '3', 'e', F}},
+    {"invioDaCrDaLfEDaCrLf", codiciDi("a\rb\nc\r\nd"), {'a', 13, 'b', 13, 'c', 13, 'd', F}},
+    {"lfCrSonoDueInvii", codiciDi("\n\r\r"), {13, 13, 13, F}},
     {"crPausaLfSonoDueInvii", {13, T, 10}, {13, 13, F}},
     {"cancellaDaDelEBs", {127, 8}, {8, 8, F}},
     {"byteQualsiasi", {0, 1, 200, 255}, {0, 1, 200, 255, F}},
-    {"frecce", byteDi("\x1b[A\x1b[B\x1b[C\x1b[D"), {S, S, S, S, F}},
-    {"canc", byteDi("\x1b[3~"), {S, F}},
-    {"cancSeguitoDaTre", byteDi("\x1b[3~3"), {S, '3', F}},
+    {"frecce", codiciDi("\x1b[A\x1b[B\x1b[C\x1b[D"), {S, S, S, S, F}},
+    {"canc", codiciDi("\x1b[3~"), {S, F}},
+    {"cancSeguitoDaTre", codiciDi("\x1b[3~3"), {S, '3', F}},
     {"insHomeEndPagine",
-     byteDi("\x1b[2~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[5~\x1b[6~"),
+     codiciDi("\x1b[2~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[5~\x1b[6~"),
      {S, S, S, S, S, S, S, F}},
-    {"homeEndSs3", byteDi("\x1bOH\x1bOF"), {S, S, F}},
-    {"f1F4Ss3", byteDi("\x1bOP\x1bOQ\x1bOR\x1bOS"), {S, S, S, S, F}},
+    {"homeEndSs3", codiciDi("\x1bOH\x1bOF"), {S, S, F}},
+    {"f1F4Ss3", codiciDi("\x1bOP\x1bOQ\x1bOR\x1bOS"), {S, S, S, S, F}},
     {"f5F12",
-     byteDi("\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"),
+     codiciDi("\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"),
      {S, S, S, S, S, S, S, S, F}},
-    {"f1ConsoleLinux", byteDi("\x1b[[A\x1b[[E1"), {S, S, '1', F}},
-    {"modificatori", byteDi("\x1b[1;5C\x1b[3;2~v"), {S, S, 'v', F}},
+    {"f1ConsoleLinux", codiciDi("\x1b[[A\x1b[[E1"), {S, S, '1', F}},
+    {"modificatori", codiciDi("\x1b[1;5C\x1b[3;2~v"), {S, S, 'v', F}},
     {"altTasto",
-     byteDi("\x1b"
-            "1\x1b"
-            "c\x1b"
-            "e"),
+     codiciDi("\x1b"
+              "1\x1b"
+              "c\x1b"
+              "e"),
      {S, S, S, F}},
     {"escapeDaSolo", {27, T, '3'}, {S, '3', F}},
     {"escapeAllaFine", {27}, {S, F}},
@@ -90,76 +83,76 @@ const Caso casi[] = {
     {"sequenzaIncompiutaAllaFine", {27, '[', '1', ';'}, {S, F}},
     {"ss3IncompiutaAllaFine", {27, 'O'}, {S, F}},
     // Alt with a key that is itself a sequence, as PuTTY and rxvt send it.
-    {"altF1", byteDi("\x1b\x1b[11~"), {S, F}},
-    {"altF5SeguitoDaUno", byteDi("\x1b\x1b[15~1"), {S, '1', F}},
+    {"altF1", codiciDi("\x1b\x1b[11~"), {S, F}},
+    {"altF5SeguitoDaUno", codiciDi("\x1b\x1b[15~1"), {S, '1', F}},
     {"treEscapeSoli", {27, 27, 27, T, 'e'}, {S, S, 'e', F}},
     {"altEscapePoiUnTasto",
-     byteDi("\x1b\x1b"
-            "e\x1b\x1b\x1b"
-            "e"),
+     codiciDi("\x1b\x1b"
+              "e\x1b\x1b\x1b"
+              "e"),
      {S, 'e', S, S, F}},
-    {"altConLetteraAccentata", byteDi("\x1b\xc3\xa8x"), {S, 'x', F}},
-    {"altConUnByteQualsiasi", byteDi("\x1b\xc3x"), {S, 'x', F}},
+    {"altConLetteraAccentata", codiciDi("\x1b\xc3\xa8x"), {S, 'x', F}},
+    {"altConUnByteQualsiasi", codiciDi("\x1b\xc3x"), {S, 'x', F}},
     // SS3 with parameters: modifiers, in vte's older and konsole's spellings.
-    {"shiftF1Vte", byteDi("\x1bO1;2P2"), {S, '2', F}},
-    {"shiftF1Konsole", byteDi("\x1bO2P3"), {S, '3', F}},
+    {"shiftF1Vte", codiciDi("\x1bO1;2P2"), {S, '2', F}},
+    {"shiftF1Konsole", codiciDi("\x1bO2P3"), {S, '3', F}},
     // The numeric keypad in application mode is its digits, signs and Enter.
     {"tastierino",
-     byteDi("\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy"),
+     codiciDi("\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy"),
      {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', F}},
     {"tastierinoSegniEInvio",
-     byteDi("\x1bOm\x1bOk\x1bOj\x1bOo\x1bOn\x1bOl\x1bOX\x1bOM"),
+     codiciDi("\x1bOm\x1bOk\x1bOj\x1bOo\x1bOn\x1bOl\x1bOX\x1bOM"),
      {'-', '+', '*', '/', '.', ',', '=', 13, F}},
-    {"mouseX10", byteDi("\x1b[M e!e"), {S, 'e', F}},
+    {"mouseX10", codiciDi("\x1b[M e!e"), {S, 'e', F}},
     {"mouseX10ConByteAlti",
-     byteDi("\x1b[M\xff\x9b\x1b"
-            "3"),
+     codiciDi("\x1b[M\xff\x9b\x1b"
+              "3"),
      {S, '3', F}},
-    {"mouseSgr", byteDi("\x1b[<0;10;5M\x1b[<0;10;5m1"), {S, S, '1', F}},
-    {"mouseUrxvt", byteDi("\x1b[32;10;5M2"), {S, '2', F}},
+    {"mouseSgr", codiciDi("\x1b[<0;10;5M\x1b[<0;10;5m1"), {S, S, '1', F}},
+    {"mouseUrxvt", codiciDi("\x1b[32;10;5M2"), {S, '2', F}},
     // ESC with intermediates, and control strings to their end.
-    {"escConIntermedi", byteDi("\x1b(0\x1b#8a"), {S, S, 'a', F}},
+    {"escConIntermedi", codiciDi("\x1b(0\x1b#8a"), {S, S, 'a', F}},
     {"oscFinoABel",
-     byteDi("\x1b]0;titolo\x07"
-            "1"),
+     codiciDi("\x1b]0;titolo\x07"
+              "1"),
      {S, '1', F}},
     {"oscFinoAEscBarra",
-     byteDi("\x1b]0;titolo\x1b\\"
-            "1"),
+     codiciDi("\x1b]0;titolo\x1b\\"
+              "1"),
      {S, '1', F}},
-    {"dcsConUnaNuovaSequenza", byteDi("\x1bPq#0\x1b[A2"), {S, S, '2', F}},
+    {"dcsConUnaNuovaSequenza", codiciDi("\x1bPq#0\x1b[A2"), {S, S, '2', F}},
     {"apcAnnullatoDaCan",
-     byteDi("\x1b_abc\x18"
-            "3"),
+     codiciDi("\x1b_abc\x18"
+              "3"),
      {S, '3', F}},
-    {"stringaFinoAllaFineDellaRiga", byteDi("\x1b]0;x\ry"), {S, 13, 'y', F}},
+    {"stringaFinoAllaFineDellaRiga", codiciDi("\x1b]0;x\ry"), {S, 13, 'y', F}},
     {"stringaConCaratteriUtf8",
-     byteDi("\x1b]0;\xd0\x9c\x9c"
-            "1"),
+     codiciDi("\x1b]0;\xd0\x9c\x9c"
+              "1"),
      {S, '1', F}},
     {"altParentesiSeguitaDaUnaPausa", {27, ']', T, 'e'}, {S, 'e', F}},
-    {"csiInterrottaDaUnControllo", byteDi("\x1b[1\x03"), {S, 3, F}},
+    {"csiInterrottaDaUnControllo", codiciDi("\x1b[1\x03"), {S, 3, F}},
     // C1 controls in their 8-bit form, never inside a UTF-8 character.
     {"csiAOttoBit",
-     byteDi("\x9b"
-            "3~3\x9b"
-            "A"),
+     codiciDi("\x9b"
+              "3~3\x9b"
+              "A"),
      {S, '3', S, F}},
-    {"ss3AOttoBit", byteDi("\x8fP1"), {S, '1', F}},
+    {"ss3AOttoBit", codiciDi("\x8fP1"), {S, '1', F}},
     {"oscAOttoBit",
-     byteDi("\x9d"
-            "0;t\x9c"
-            "2"),
+     codiciDi("\x9d"
+              "0;t\x9c"
+              "2"),
      {S, '2', F}},
     {"altriC1AOttoBit",
-     byteDi("\x85\x84"
-            "e"),
+     codiciDi("\x85\x84"
+              "e"),
      {S, S, 'e', F}},
-    {"continuazioneNonEC1", byteDi("\xc4\x9b\xe2\x80\x9c"), {0xc4, 0x9b, 0xe2, 0x80, 0x9c, F}},
+    {"continuazioneNonEC1", codiciDi("\xc4\x9b\xe2\x80\x9c"), {0xc4, 0x9b, 0xe2, 0x80, 0x9c, F}},
     {"continuazioneFuoriPostoEC1",
-     byteDi("\xc4"
-            "a\x9b"
-            "A"),
+     codiciDi("\xc4"
+              "a\x9b"
+              "A"),
      {0xc4, 'a', S, F}},
 };
 
@@ -184,30 +177,30 @@ constexpr int Ca = tasti::cancellaAvanti;
 constexpr int Es = tasti::esc;
 
 const Caso casiRiga[] = {
-    {"lettere", byteDi("aZ\r\x7f"), {'a', 'Z', 13, 8, F}},
-    {"frecceCsi", byteDi("\x1b[A\x1b[B\x1b[C\x1b[D"), {Su, Gi, De, Si, F}},
-    {"frecceSs3", byteDi("\x1bOA\x1bOB\x1bOC\x1bOD"), {Su, Gi, De, Si, F}},
-    {"inizio", byteDi("\x1b[H\x1bOH\x1b[1~\x1b[7~"), {In, In, In, In, F}},
-    {"fine", byteDi("\x1b[F\x1bOF\x1b[4~\x1b[8~"), {Fi, Fi, Fi, Fi, F}},
-    {"canc", byteDi("\x1b[3~3"), {Ca, '3', F}},
-    {"conModificatori", byteDi("\x1b[1;5D\x1b[1;2C\x1b[3;5~\x1b[1;3H"), {Si, De, Ca, In, F}},
+    {"lettere", codiciDi("aZ\r\x7f"), {'a', 'Z', 13, 8, F}},
+    {"frecceCsi", codiciDi("\x1b[A\x1b[B\x1b[C\x1b[D"), {Su, Gi, De, Si, F}},
+    {"frecceSs3", codiciDi("\x1bOA\x1bOB\x1bOC\x1bOD"), {Su, Gi, De, Si, F}},
+    {"inizio", codiciDi("\x1b[H\x1bOH\x1b[1~\x1b[7~"), {In, In, In, In, F}},
+    {"fine", codiciDi("\x1b[F\x1bOF\x1b[4~\x1b[8~"), {Fi, Fi, Fi, Fi, F}},
+    {"canc", codiciDi("\x1b[3~3"), {Ca, '3', F}},
+    {"conModificatori", codiciDi("\x1b[1;5D\x1b[1;2C\x1b[3;5~\x1b[1;3H"), {Si, De, Ca, In, F}},
     {"altriSpeciali",
-     byteDi("\x1b[2~\x1b[5~\x1b[15~\x1bOP\x1b[[A\x1b[?1A\x1b[2A"),
+     codiciDi("\x1b[2~\x1b[5~\x1b[15~\x1bOP\x1b[[A\x1b[?1A\x1b[2A"),
      {S, S, S, S, S, S, S, F}},
     {"altTasto",
-     byteDi("\x1b"
-            "a\x1b\x1b"),
+     codiciDi("\x1b"
+              "a\x1b\x1b"),
      {S, S, F}},
     {"escapeDaSolo", {27, T, 'a'}, {Es, 'a', F}},
     {"escapeAllaFine", {27}, {Es, F}},
     {"sequenzaInterrotta", {27, '[', '1', T, 'D'}, {S, 'D', F}},
-    {"altSinistra", byteDi("\x1b\x1b[Da"), {S, 'a', F}},
-    {"frecceKonsole", byteDi("\x1bO5C\x1bO2D"), {De, Si, F}},
+    {"altSinistra", codiciDi("\x1b\x1b[Da"), {S, 'a', F}},
+    {"frecceKonsole", codiciDi("\x1bO5C\x1bO2D"), {De, Si, F}},
     {"frecceAOttoBit",
-     byteDi("\x9b"
-            "D\x9b"
-            "1;5C\x9b"
-            "3~"),
+     codiciDi("\x9b"
+              "D\x9b"
+              "1;5C\x9b"
+              "3~"),
      {Si, De, Ca, F}},
     {"escapeDopoUnaPausaResta", {27, T, 27, '[', 'D'}, {Es, Si, F}},
 };

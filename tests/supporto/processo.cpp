@@ -85,10 +85,31 @@ const std::vector<std::string>& comandoTombola() {
     return comando;
 }
 
+namespace {
+
+// Words a shell takes as they are stay so, for the commands the tests type to read as a
+// person's; any other is quoted.
+std::string perLaShell(const std::string& parola) {
+    const bool semplice =
+        !parola.empty() &&
+        parola.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                 "0123456789_/.,:=+-") == std::string::npos;
+    if (semplice) {
+        return parola;
+    }
+    std::string citata = "'";
+    for (const char c : parola) {
+        citata += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return citata + "'";
+}
+
+} // namespace
+
 std::string comandoTombolaPerShell() {
     std::string riga;
     for (const std::string& parola : comandoTombola()) {
-        riga += (riga.empty() ? "" : " ") + parola;
+        riga += (riga.empty() ? "" : " ") + perLaShell(parola);
     }
     return riga;
 }
@@ -236,24 +257,6 @@ std::string testoVisibile(const std::string& output) {
 bool stessiModi(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-SessionePty::SessionePty(bool uscitaSuPipe) {
-    OpzioniPty opzioni;
-    opzioni.uscitaSuPipe = uscitaSuPipe;
-    avvia(opzioni);
-}
-
-SessionePty::SessionePty(const std::vector<std::string>& comando) {
-    OpzioniPty opzioni;
-    opzioni.comando = comando;
-    avvia(opzioni);
-}
-
-SessionePty::SessionePty(const termios& modi) {
-    OpzioniPty opzioni;
-    opzioni.modi = &modi;
-    avvia(opzioni);
 }
 
 SessionePty::SessionePty(const OpzioniPty& opzioni) {

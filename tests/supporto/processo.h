@@ -17,8 +17,9 @@ struct Esito {
 };
 
 // The command that starts the game under test: this build's own tombola, or the one named by
-// TOMBOLA_ESEGUIBILE_PROVA behind the launcher TOMBOLA_LANCIATORE (an emulator such as
-// qemu-aarch64 for a cross build), so that the same tests hold for it.
+// TOMBOLA_ESEGUIBILE_PROVA behind the launcher TOMBOLA_LANCIATORE (qemu-aarch64 for a cross
+// build, wine for the Windows build, node for the web build), so that the same tests hold for
+// it. The Windows tests run only when it is a Windows build.
 const std::vector<std::string>& comandoTombola();
 // The same as one line for a shell.
 std::string comandoTombolaPerShell();
@@ -66,13 +67,7 @@ struct OpzioniPty {
 // tombola under a pseudo-terminal, with the terminal's modes readable before and after.
 class SessionePty {
 public:
-    explicit SessionePty(const OpzioniPty& opzioni);
-    // With uscitaSuPipe the program writes to a pipe instead of the terminal.
-    explicit SessionePty(bool uscitaSuPipe = false);
-    // Another command in the terminal, such as the Windows build under wine.
-    explicit SessionePty(const std::vector<std::string>& comando);
-    // A terminal whose modes are `modi` when the program starts.
-    explicit SessionePty(const termios& modi);
+    explicit SessionePty(const OpzioniPty& opzioni = {});
     ~SessionePty();
     SessionePty(const SessionePty&) = delete;
     SessionePty& operator=(const SessionePty&) = delete;
