@@ -46,10 +46,8 @@ void giocaFinoAllUscita() {
     } while (scelta != 'e');
 }
 
-} // namespace
-
-int main() {
-    impostaMemoriaDelProcesso();
+// The whole run at the terminal, which is left as it was found when it ends.
+void gioca() {
     terminale::SessioneTerminale sessione;
     inizializzaCasuale(static_cast<std::uint32_t>(std::time(nullptr)));
     try {
@@ -58,5 +56,12 @@ int main() {
         // Where no command could give up on its own: the game ends, but never as an abort.
         terminale::terminaPerErrore("memoria esaurita", ENOMEM);
     }
-    return 0;
+}
+
+} // namespace
+
+int main() {
+    impostaMemoriaDelProcesso();
+    gioca();
+    return terminale::concludi(0);
 }

@@ -23,6 +23,10 @@ void ripristina();
 // error and ends the program with status 1.
 [[noreturn]] void terminaPerErrore(const char* cosa, int errore);
 
+// The program's exit status, as main returns it: on a platform where main's return would not
+// carry it, the program ends here with it.
+int concludi(int stato);
+
 // Waits for one key and returns its code (see tasti.h), without echo. Flushes std::cout first.
 // At end of input the terminal is restored and the program ends with status 0.
 int leggiTasto();

@@ -73,6 +73,10 @@ void terminaPerErrore(const char* cosa, int errore) {
     posix::terminaPerErrore(cosa, errore);
 }
 
+int concludi(int stato) {
+    return stato;
+}
+
 int leggiTasto() {
     std::cout.flush();
     return tastoOFine(sessioneDelProcesso);

@@ -217,6 +217,10 @@ void terminaPerErrore(const char* cosa, int errore) {
     std::_Exit(1);
 }
 
+int concludi(int stato) {
+    return stato;
+}
+
 int leggiTasto() {
     std::cout.flush();
     if (!ingressoDaConsole()) {

@@ -1,4 +1,5 @@
 #include "avanzamento.h"
+#include "posto_avanzamento.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,54 @@ TEST(RigaAvanzamento, SenzaSchermoNienteDaScrivere) {
     banco.adesso += 5s;
     riga.aggiorna(10);
     EXPECT_TRUE(banco.scritte.empty());
+}
+
+} // namespace
+
+namespace {
+
+using terminale::PostoAvanzamento;
+
+struct CasoPosto {
+    const char* nome;
+    std::size_t colonna;
+    std::size_t colonne;
+    const char* testo;
+    const char* byte; // what the first line writes
+};
+
+class Posto : public testing::TestWithParam<CasoPosto> {};
+
+// The line starts where the cursor stands, never takes the row's last column, and expands its
+// tabs only where it must be cut; with no room, or at an unknown width, nothing is written.
+TEST_P(Posto, LaRigaStaNellaSuaRiga) {
+    const CasoPosto& caso = GetParam();
+    PostoAvanzamento posto;
+    EXPECT_EQ(posto.scrivi(caso.testo, true, caso.colonna, caso.colonne), caso.byte);
+    const bool mostrata = *caso.byte != '\0';
+    EXPECT_EQ(posto.cancella(), mostrata ? "\0338\033[J" : "");
+    EXPECT_EQ(posto.cancella(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabella, Posto,
+    testing::Values(CasoPosto{"ciSta", 4, 80, "\tcopia 5%", "\0337\tcopia 5%\033[J"},
+                    CasoPosto{"finoAllUltimaMeno1", 0, 10, "123456789", "\0337123456789\033[J"},
+                    CasoPosto{"tagliata", 0, 10, "1234567890", "\0337123456789\033[J"},
+                    CasoPosto{"tabEspansaSeTagliata", 3, 12, "\tabcdef", "\0337     abc\033[J"},
+                    CasoPosto{"tabTagliata", 3, 8, "\tabc", "\0337\033[J"},
+                    CasoPosto{"nessunoSpazio", 79, 80, "x", ""},
+                    CasoPosto{"larghezzaIgnota", 0, 0, "x", ""}),
+    [](const testing::TestParamInfo<CasoPosto>& info) { return std::string(info.param.nome); });
+
+// Later lines replace the first where it began, fitted to the width of the moment: a window made
+// narrower cuts them, one made too narrow still erases what was shown.
+TEST(Posto, LeRigheSeguentiSostituisconoLaPrima) {
+    PostoAvanzamento posto;
+    EXPECT_EQ(posto.scrivi("abc 1%", true, 2, 80), "\0337abc 1%\033[J");
+    EXPECT_EQ(posto.scrivi("abc 50%", false, 40, 6), "\0338abc\033[J");
+    EXPECT_EQ(posto.scrivi("abc 99%", false, 0, 2), "\0338\033[J");
+    EXPECT_EQ(posto.cancella(), "\0338\033[J");
 }
 
 } // namespace

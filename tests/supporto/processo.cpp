@@ -114,6 +114,11 @@ std::string comandoTombolaPerShell() {
     return riga;
 }
 
+bool giocoWeb() {
+    const std::string& eseguibile = comandoTombola().back();
+    return eseguibile.size() > 3 && eseguibile.compare(eseguibile.size() - 3, 3, ".js") == 0;
+}
+
 bool giocoWindows() {
     static const bool windows = [] {
         std::ifstream eseguibile(comandoTombola().back(), std::ios::binary);

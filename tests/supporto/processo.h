@@ -26,6 +26,8 @@ std::string comandoTombolaPerShell();
 
 // Whether the game under test is a Windows program (a PE file), run under wine.
 bool giocoWindows();
+// Whether it is the web build's launcher (a script run by node).
+bool giocoWeb();
 
 // Windows text as the same text would be on Linux: each CR LF a LF again.
 std::string testoUnix(const std::string& testo);

@@ -1,0 +1,46 @@
+# The web build: the game as WebAssembly in build-web/sito/, a static site with its terminal
+# (xterm.js, from npm: run `npm ci` first), a web app manifest and a service worker, and a
+# launcher build-web/tombola.js that plays it under node through standard input and output.
+
+set(SITO ${CMAKE_BINARY_DIR}/sito)
+
+# A key read must wait while the page stays live: ASYNCIFY lets it await the page's bytes.
+target_link_options(tombola PRIVATE
+    -sASYNCIFY
+    -sMODULARIZE=1
+    -sEXPORT_NAME=creaTombola
+    -sENVIRONMENT=web,node
+    -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1
+    -sMAXIMUM_MEMORY=1GB)
+set_target_properties(tombola PROPERTIES OUTPUT_NAME gioco SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${SITO})
+
+set(XTERM ${CMAKE_SOURCE_DIR}/node_modules/@xterm)
+if(NOT EXISTS ${XTERM}/xterm/lib/xterm.js OR NOT EXISTS ${XTERM}/addon-fit/lib/addon-fit.js)
+    message(FATAL_ERROR "xterm.js is missing: run `npm ci` in ${CMAKE_SOURCE_DIR} first")
+endif()
+
+# The cache's name changes with every file of the site, so that a new build replaces the old.
+set(FILE_DEL_SITO index.html pagina.css pagina.js tombola-piattaforma.js manifest.webmanifest)
+set(COPIE)
+foreach(file ${FILE_DEL_SITO})
+    list(APPEND COPIE COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITO}/${file})
+endforeach()
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert draws the page's icons: install the Debian package librsvg2-bin")
+endif()
+add_custom_target(sito ALL
+    ${COPIE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/desktop/tombola.svg ${SITO}/tombola.svg
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SITO}/xterm
+    COMMAND ${CMAKE_COMMAND} -E copy ${XTERM}/xterm/lib/xterm.js ${XTERM}/xterm/css/xterm.css
+            ${XTERM}/addon-fit/lib/addon-fit.js ${SITO}/xterm/
+    COMMAND ${RSVG_CONVERT} -w 192 -h 192 -o ${SITO}/icona-192.png ${CMAKE_SOURCE_DIR}/desktop/tombola.svg
+    COMMAND ${RSVG_CONVERT} -w 512 -h 512 -o ${SITO}/icona-512.png ${CMAKE_SOURCE_DIR}/desktop/tombola.svg
+    COMMAND ${CMAKE_COMMAND} -DSITO=${SITO} -DMODELLO=${CMAKE_SOURCE_DIR}/web/sw.js
+            -DVERSIONE=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/service_worker.cmake
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/tombola.js ${CMAKE_BINARY_DIR}/tombola.js
+    DEPENDS tombola
+    VERBATIM)

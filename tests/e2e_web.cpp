@@ -1,0 +1,48 @@
+// The web build under node, where memory is WebAssembly's own, capped by the build: the refusals
+// of what does not fit hold there as they do natively. Skipped unless the game under test is the
+// web build's launcher (TOMBOLA_LANCIATORE=node TOMBOLA_ESEGUIBILE_PROVA=build-web/tombola.js).
+
+#include "processo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::size_t volte(const std::string& testo, const std::string& parte) {
+    std::size_t quante = 0;
+    for (std::size_t dove = testo.find(parte); dove != std::string::npos;
+         dove = testo.find(parte, dove + parte.size())) {
+        ++quante;
+    }
+    return quante;
+}
+
+// A card count the memory can never hold is refused at once, and asked for again.
+TEST(MemoriaWeb, SchedeOltreLoSpazioSubitoRifiutate) {
+    if (!giocoWeb()) {
+        GTEST_SKIP() << "the game under test is not the web build";
+    }
+    const Esito esito = eseguiSessione("11\rAnna\n"
+                                       "20000000\r"
+                                       "1\r"
+                                       "e");
+    EXPECT_EQ(volte(esito.output, "\t\atroppe schede per la memoria!!"), 1U);
+    EXPECT_EQ(volte(esito.output, "\tQuantita' schede ? : "), 2U);
+}
+
+// A roster that fits once but not with its copy: the listing is given up with its message, and
+// the game goes on.
+TEST(MemoriaWeb, CopiaCheNonStaRifiutata) {
+    if (!giocoWeb()) {
+        GTEST_SKIP() << "the game under test is not the web build";
+    }
+    const Esito esito = eseguiSessione("11\rAnna\n"
+                                       "5500000\r"
+                                       "vke");
+    EXPECT_EQ(volte(esito.output, "\n\n\t\amemoria insufficiente!!"), 1U);
+    EXPECT_EQ(volte(esito.output, "Giocatore n.1 : Anna"), 0U);
+}
+
+} // namespace

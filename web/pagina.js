@@ -1,0 +1,91 @@
+// The page: the terminal fills the window and follows its size, keeps the focus, and hands the
+// game what is typed; when the game ends its last screen stays and a new game can be started.
+"use strict";
+
+(function () {
+    const contenitore = document.getElementById("terminale");
+    const stato = document.getElementById("stato");
+    const nuova = document.getElementById("nuova");
+
+    const terminale = new Terminal({
+        convertEol: true, // a newline returns to the first column, as a terminal's own output does
+        cursorBlink: true,
+        fontSize: 16,
+        scrollback: 1000,
+    });
+    const adattatore = new FitAddon.FitAddon();
+    terminale.loadAddon(adattatore);
+    terminale.open(contenitore);
+    adattatore.fit();
+
+    const codifica = new TextEncoder();
+    let piattaforma = null;
+    let inCorso = false;
+
+    function adatta() {
+        const prima = terminale.cols;
+        adattatore.fit();
+        if (piattaforma && terminale.cols !== prima) piattaforma.ridimensiona();
+    }
+    new ResizeObserver(adatta).observe(contenitore);
+    window.addEventListener("resize", adatta);
+
+    terminale.onData((testo) => {
+        if (piattaforma && inCorso) piattaforma.accoda(codifica.encode(testo));
+    });
+    contenitore.addEventListener("click", () => terminale.focus());
+
+    function finita(codice) {
+        inCorso = false;
+        stato.textContent =
+            codice === 0 ? "Il gioco è finito." : "Il gioco si è interrotto (stato " + codice + ").";
+        nuova.hidden = false;
+        nuova.focus();
+    }
+
+    function avvia() {
+        nuova.hidden = true;
+        terminale.reset();
+        stato.textContent = "Si gioca: i tasti vanno al terminale.";
+        piattaforma = creaPiattaforma({
+            scrivi: (byte) => terminale.write(new Uint8Array(byte)),
+            colonne: () => terminale.cols,
+            ingressoDaTerminale: true,
+            uscitaSuTerminale: true,
+            attesaSequenzaMs: 50,
+        });
+        inCorso = true;
+        creaTombola({
+            tombola: piattaforma,
+            printErr: (testo) => console.error(testo),
+            onExit: finita,
+            onAbort: () => finita(-1),
+        }).catch((errore) => {
+            console.error(errore);
+            finita(-1);
+        });
+        terminale.focus();
+    }
+
+    // The runtime ends a run by throwing its exit status through the game's last await: that is
+    // the end of the game, not an error of the page.
+    window.addEventListener("unhandledrejection", (evento) => {
+        if (evento.reason && evento.reason.name === "ExitStatus") evento.preventDefault();
+    });
+    window.addEventListener("error", (evento) => {
+        if (evento.error && evento.error.name === "ExitStatus") evento.preventDefault();
+    });
+
+    nuova.addEventListener("click", () => {
+        avvia();
+        terminale.focus();
+    });
+
+    // For the tests: the terminal, to read its rows.
+    window.tombola = { terminale, finita: () => !inCorso };
+
+    if ("serviceWorker" in navigator) {
+        navigator.serviceWorker.register("sw.js").catch((errore) => console.warn(errore));
+    }
+    avvia();
+})();

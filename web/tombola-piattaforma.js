@@ -1,0 +1,132 @@
+// The game's side of its terminal, in a page and under node alike: the bytes typed wait in a
+// queue until the game's next read takes them, a block at a time; what the game writes goes to
+// `scrivi`. The game calls leggi, scrivi and colonne (terminal/terminale_web.cpp).
+"use strict";
+
+(function (esporta) {
+    // How a read waits, as tasti::Attesa numbers them.
+    const ATTESA_TASTO = 0;
+    const ATTESA_SEQUENZA = 1;
+    const ATTESA_PRONTO = 2;
+    // What a read answers besides bytes.
+    const NIENTE_ENTRO_L_ATTESA = -1;
+    const RIDIMENSIONATO = -2;
+    const PRIMO_ERRORE = -100;
+    // The failures the game can name, in its order (terminale_web.cpp).
+    const ERRORI = ["EIO", "EPIPE", "ENOSPC", "EBADF", "EISDIR", "ENOENT", "EACCES"];
+    // Past this much queued, a source that can wait is asked to.
+    const CODA_MASSIMA = 1 << 20;
+
+    function risposta(codice) {
+        const indice = ERRORI.indexOf(codice);
+        return PRIMO_ERRORE - (indice < 0 ? 0 : indice);
+    }
+
+    // opzioni: scrivi(byte) -> undefined, or throws an error with a code; colonne() -> number
+    // (0: unknown); ingressoDaTerminale, uscitaSuTerminale; attesaSequenzaMs: how long the rest
+    // of an escape sequence is waited for (null: until it comes, as through a pipe); pausa and
+    // ripresa, for a source that can be held back.
+    function creaPiattaforma(opzioni) {
+        const coda = [];
+        let inCoda = 0;
+        let finito = false;
+        let errore = null;
+        let ridimensionato = false;
+        let sveglia = null;
+
+        function svegliaLettura() {
+            const chi = sveglia;
+            sveglia = null;
+            if (chi) chi();
+        }
+
+        function attendi(millisecondi) {
+            return new Promise((risolvi) => {
+                sveglia = risolvi;
+                if (millisecondi !== null) setTimeout(svegliaLettura, millisecondi);
+            });
+        }
+
+        function prendi(quanti) {
+            const blocco = new Uint8Array(Math.min(quanti, inCoda));
+            let fatti = 0;
+            while (fatti < blocco.length) {
+                const primo = coda[0];
+                const presi = Math.min(primo.length, blocco.length - fatti);
+                blocco.set(primo.subarray(0, presi), fatti);
+                fatti += presi;
+                if (presi === primo.length) coda.shift();
+                else coda[0] = primo.subarray(presi);
+            }
+            inCoda -= blocco.length;
+            if (inCoda < CODA_MASSIMA && opzioni.ripresa) opzioni.ripresa();
+            return blocco;
+        }
+
+        function pronta() {
+            return ridimensionato || inCoda > 0 || errore !== null || finito;
+        }
+
+        return {
+            ingressoDaTerminale: Boolean(opzioni.ingressoDaTerminale),
+            uscitaSuTerminale: Boolean(opzioni.uscitaSuTerminale),
+
+            // What the terminal sent, as UTF-8 bytes.
+            accoda(byte) {
+                if (finito || byte.length === 0) return;
+                coda.push(byte);
+                inCoda += byte.length;
+                if (inCoda >= CODA_MASSIMA && opzioni.pausa) opzioni.pausa();
+                svegliaLettura();
+            },
+            // The input is over: the game ends once it has read what came before.
+            termina() {
+                finito = true;
+                svegliaLettura();
+            },
+            fallisci(codice) {
+                errore = codice;
+                svegliaLettura();
+            },
+            ridimensiona() {
+                ridimensionato = true;
+                svegliaLettura();
+            },
+
+            async leggi(quanti, attesa) {
+                if (!pronta()) {
+                    if (attesa === ATTESA_PRONTO) {
+                        await new Promise((risolvi) => setTimeout(risolvi, 0));
+                    } else if (attesa === ATTESA_SEQUENZA && opzioni.attesaSequenzaMs != null) {
+                        await attendi(opzioni.attesaSequenzaMs);
+                    } else {
+                        while (!pronta()) await attendi(null);
+                    }
+                }
+                if (ridimensionato) {
+                    ridimensionato = false;
+                    return RIDIMENSIONATO;
+                }
+                if (inCoda > 0) return prendi(quanti);
+                if (errore !== null) return risposta(errore);
+                return finito ? 0 : NIENTE_ENTRO_L_ATTESA;
+            },
+
+            scrivi(byte) {
+                try {
+                    opzioni.scrivi(byte);
+                    return 0;
+                } catch (e) {
+                    return risposta(e && e.code);
+                }
+            },
+
+            colonne() {
+                const colonne = opzioni.colonne ? opzioni.colonne() : 0;
+                return Number.isInteger(colonne) && colonne > 0 ? colonne : 0;
+            },
+        };
+    }
+
+    esporta.creaPiattaforma = creaPiattaforma;
+})(typeof module === "object" && module.exports ? module.exports : self);
