@@ -24,10 +24,12 @@
 #include <string>
 
 // The page's side, in web/tombola-piattaforma.js. A read awaits the bytes queued since the last
-// one, a block at a time: each await unwinds and rewinds the stack.
+// one, a block at a time: each await unwinds and rewinds the stack. JavaScript, which
+// clang-format would take for C++.
+// clang-format off
 EM_ASYNC_JS(int, tombola_leggi, (char* dove, int quanti, int attesa), {
     const letti = await Module["tombola"].leggi(quanti, attesa);
-    if (typeof letti == = "number") {
+    if (typeof letti === "number") {
         return letti;
     }
     HEAPU8.set(letti, dove);
@@ -40,6 +42,7 @@ EM_JS(int, tombola_ingresso_da_terminale, (),
       { return Module["tombola"].ingressoDaTerminale ? 1 : 0; });
 EM_JS(int, tombola_uscita_su_terminale, (),
       { return Module["tombola"].uscitaSuTerminale ? 1 : 0; });
+// clang-format on
 
 namespace terminale {
 
