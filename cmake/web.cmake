@@ -15,6 +15,12 @@ target_link_options(tombola PRIVATE
     -sMAXIMUM_MEMORY=1GB)
 set_target_properties(tombola PROPERTIES OUTPUT_NAME gioco SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${SITO})
+# Debian's emscripten optimises the JavaScript with Debian's acorn, which a node of another origin
+# first on the PATH does not look for.
+if(EXISTS /usr/share/nodejs/acorn)
+    set_target_properties(tombola PROPERTIES CXX_LINKER_LAUNCHER
+                          "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+endif()
 
 set(XTERM ${CMAKE_SOURCE_DIR}/node_modules/@xterm)
 if(NOT EXISTS ${XTERM}/xterm/lib/xterm.js OR NOT EXISTS ${XTERM}/addon-fit/lib/addon-fit.js)

@@ -111,10 +111,16 @@ test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, as
         await attendiTesto(pagina, menu);
         const primoMenu = await righe(pagina);
 
-        // Keys with no meaning at the menu change nothing.
+        // Keys with no meaning at the menu change nothing: the listing that v then asks for comes
+        // straight after the menu, as if nothing had been pressed before it.
         await premi(pagina, ["ArrowUp", "ArrowLeft", "F1", "Escape", "Alt+v", "Delete", "Home"]);
-        await pagina.waitForTimeout(300);
         assert.deepEqual(await righe(pagina), primoMenu);
+        await premi(pagina, ["v"], "Nessun giocatore inserito!!");
+        const listaVuota = (await righe(pagina)).filter((riga) => riga !== "");
+        assert.equal(listaVuota.length, 2, listaVuota.join("\n"));
+        assert.match(listaVuota[0], /^ +TOMBOLA versione \S+$/);
+        assert.equal(listaVuota[1], "        Nessun giocatore inserito!!");
+        await premi(pagina, ["x"], menu);
 
         // Three players, two of them named beyond ASCII.
         await premi(pagina, ["1"], "quanti giocatori vuoi inserire ? : ");
