@@ -28,7 +28,7 @@ if(NOT EXISTS ${XTERM}/xterm/lib/xterm.js OR NOT EXISTS ${XTERM}/addon-fit/lib/a
 endif()
 
 # The cache's name changes with every file of the site, so that a new build replaces the old.
-set(FILE_DEL_SITO index.html pagina.css pagina.js tombola-piattaforma.js manifest.webmanifest)
+set(FILE_DEL_SITO index.html pagina.css pagina.js voce.js tombola-piattaforma.js manifest.webmanifest)
 set(COPIE)
 foreach(file ${FILE_DEL_SITO})
     list(APPEND COPIE COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITO}/${file})

@@ -25,6 +25,7 @@ void annunciaVincitori(const Vincitori& vincitori, Vincite& vincite) {
     }
     std::cout << "\n\thanno effettuato ";
     Vincite::vincita(vincite.ultimaVincita());
+    terminale::notificaVincita(Vincite::nome(vincite.ultimaVincita()), vincitori.nomi);
 }
 
 char attendiComando() {
@@ -53,6 +54,7 @@ void partita(Elenco giocatori) {
         const int estratto = bussolotto.estrai();
         bussolotto.visualizzaTabellone();
         std::cout << "\n\tNumero estratto : " << estratto << std::endl;
+        terminale::notificaEstrazione(estratto);
         // Every player is measured against the prize registered before this draw.
         annunciaVincitori(controllo.controlla(estratto, vincite.ultimaVincita()), vincite);
         comando = attendiComando();

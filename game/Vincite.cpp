@@ -59,24 +59,26 @@ int Vincite::ultimaVincita() const {
     return premi::nessuno;
 }
 
-void Vincite::vincita(int codice) {
+const char* Vincite::nome(int codice) {
     switch (codice) {
     case premi::tombola:
-        std::cout << " Tombola";
-        break;
+        return "Tombola";
     case premi::cinquina:
-        std::cout << " Cinquina";
-        break;
+        return "Cinquina";
     case premi::quaterna:
-        std::cout << " Quaterna";
-        break;
+        return "Quaterna";
     case premi::terno:
-        std::cout << " Terno";
-        break;
+        return "Terno";
     case premi::ambo:
-        std::cout << " Ambo";
-        break;
+        return "Ambo";
     default:
-        break;
+        return "";
+    }
+}
+
+void Vincite::vincita(int codice) {
+    const char* premio = nome(codice);
+    if (*premio != '\0') {
+        std::cout << ' ' << premio;
     }
 }

@@ -28,6 +28,9 @@ public:
     // Writes the prize's name with its leading blank; nothing for a code that names no prize.
     static void vincita(int codice);
 
+    // The prize's name ("Ambo" to "Tombola"); empty for a code that names no prize.
+    static const char* nome(int codice);
+
 private:
     bool* flagDi(int codice);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The console services the game needs, over the platform's own terminal.
 namespace terminale {
@@ -37,6 +38,11 @@ std::string leggiParola();
 
 // Clears the screen and homes the cursor.
 void pulisciSchermo();
+
+// What a match announces, told beyond the screen where the platform can (the web page's voice)
+// and ignored elsewhere: the number just drawn, and a prize with its winners.
+void notificaEstrazione(int numero);
+void notificaVincita(const char* premio, const std::vector<std::string>& vincitori);
 
 // Whether the output goes to a terminal.
 bool uscitaSuTerminale();

@@ -73,6 +73,10 @@ void terminaPerErrore(const char* cosa, int errore) {
     posix::terminaPerErrore(cosa, errore);
 }
 
+// Nothing beyond the screen to tell.
+void notificaEstrazione(int) {}
+void notificaVincita(const char*, const std::vector<std::string>&) {}
+
 int concludi(int stato) {
     return stato;
 }

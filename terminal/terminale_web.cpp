@@ -40,6 +40,14 @@ EM_JS(int, tombola_scrivi, (const char* dati, int quanti),
 EM_JS(int, tombola_colonne, (), { return Module["tombola"].colonne(); });
 EM_JS(int, tombola_ingresso_da_terminale, (),
       { return Module["tombola"].ingressoDaTerminale ? 1 : 0; });
+EM_JS(void, tombola_notifica_estrazione, (int numero), {
+    if (Module["tombola"].estrazione) Module["tombola"].estrazione(numero);
+});
+EM_JS(void, tombola_notifica_vincita, (const char* premio, const char* vincitori), {
+    if (Module["tombola"].vincita) {
+        Module["tombola"].vincita(UTF8ToString(premio), UTF8ToString(vincitori).split("\n"));
+    }
+});
 EM_JS(int, tombola_uscita_su_terminale, (),
       { return Module["tombola"].uscitaSuTerminale ? 1 : 0; });
 // clang-format on
@@ -143,6 +151,19 @@ void terminaPerErrore(const char* cosa, int errore) {
     std::fputs(messaggio.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+void notificaEstrazione(int numero) {
+    tombola_notifica_estrazione(numero);
+}
+
+// A name is one word, so a line end never stands inside one.
+void notificaVincita(const char* premio, const std::vector<std::string>& vincitori) {
+    std::string nomi;
+    for (const std::string& nome : vincitori) {
+        nomi += (nomi.empty() ? "" : "\n") + nome;
+    }
+    tombola_notifica_vincita(premio, nomi.c_str());
 }
 
 int concludi(int stato) {

@@ -217,6 +217,10 @@ void terminaPerErrore(const char* cosa, int errore) {
     std::_Exit(1);
 }
 
+// Nothing beyond the screen to tell.
+void notificaEstrazione(int) {}
+void notificaVincita(const char*, const std::vector<std::string>&) {}
+
 int concludi(int stato) {
     return stato;
 }

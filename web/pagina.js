@@ -7,6 +7,8 @@
     const stato = document.getElementById("stato");
     const nuova = document.getElementById("nuova");
 
+    const voce = creaVoce(document.getElementById("voce"), document.getElementById("statoVoce"));
+
     const terminale = new Terminal({
         convertEol: true, // a newline returns to the first column, as a terminal's own output does
         cursorBlink: true,
@@ -54,6 +56,8 @@
             uscitaSuTerminale: true,
             attesaSequenzaMs: 50,
         });
+        piattaforma.estrazione = voce.estrazione;
+        piattaforma.vincita = voce.vincita;
         inCorso = true;
         creaTombola({
             tombola: piattaforma,
@@ -75,6 +79,9 @@
     window.addEventListener("error", (evento) => {
         if (evento.error && evento.error.name === "ExitStatus") evento.preventDefault();
     });
+
+    // After the control, the keys go to the terminal again.
+    document.getElementById("voce").addEventListener("click", () => terminale.focus());
 
     nuova.addEventListener("click", () => {
         avvia();

@@ -8,6 +8,7 @@ const FILE = [
     "index.html",
     "pagina.css",
     "pagina.js",
+    "voce.js",
     "tombola-piattaforma.js",
     "gioco.js",
     "gioco.wasm",

@@ -4,107 +4,19 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import http from "node:http";
-import fs from "node:fs";
-import path from "node:path";
-import os from "node:os";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { attendiTesto, attesaMs, avviaBrowser, avviaServer, chiudi, menu, premi, raccogliErrori, righe,
+    scrivi }
+    from "./comune.mjs";
 
-const radice = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const sito = process.env.TOMBOLA_SITO || path.join(radice, "build-web", "sito");
-const eseguibileChromium = process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium";
-const attesaMs = 60000;
-
-const tipi = {
-    ".html": "text/html; charset=utf-8",
-    ".js": "text/javascript",
-    ".css": "text/css",
-    ".wasm": "application/wasm",
-    ".svg": "image/svg+xml",
-    ".png": "image/png",
-    ".webmanifest": "application/manifest+json",
-};
-
-// A static server on loopback, as any web server serves the site.
-function avviaServer(porta = 0) {
-    const server = http.createServer((richiesta, risposta) => {
-        const percorso = decodeURIComponent(new URL(richiesta.url, "http://x").pathname);
-        const file = path.join(sito, percorso.endsWith("/") ? percorso + "index.html" : percorso);
-        if (!file.startsWith(sito) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-            risposta.writeHead(404).end();
-            return;
-        }
-        risposta.writeHead(200, { "Content-Type": tipi[path.extname(file)] || "application/octet-stream" });
-        fs.createReadStream(file).pipe(risposta);
-    });
-    return new Promise((risolvi) => server.listen(porta, "127.0.0.1", () => risolvi(server)));
-}
-
-function chiudi(server) {
-    server.closeAllConnections();
-    return new Promise((risolvi) => server.close(risolvi));
-}
-
-// The terminal's rows as text, trailing blanks dropped.
-function righe(pagina) {
-    return pagina.evaluate(() => {
-        const buffer = window.tombola.terminale.buffer.active;
-        const testo = [];
-        for (let i = 0; i < buffer.length; ++i) testo.push(buffer.getLine(i).translateToString(true));
-        return testo;
-    });
-}
-
-async function attendiTesto(pagina, testo, volte = 1) {
-    await pagina.waitForFunction(
-        ([cercato, quante]) => {
-            const buffer = window.tombola.terminale.buffer.active;
-            let viste = 0;
-            for (let i = 0; i < buffer.length; ++i) {
-                if (buffer.getLine(i).translateToString(true).includes(cercato)) ++viste;
-            }
-            return viste >= quante;
-        },
-        [testo, volte],
-        { timeout: attesaMs },
-    );
-}
-
-// A prompt is at its read a moment after it shows.
-async function premi(pagina, tasti, attesa) {
-    await pagina.waitForTimeout(50);
-    for (const tasto of tasti) await pagina.keyboard.press(tasto);
-    if (attesa) await attendiTesto(pagina, attesa);
-}
-
-async function scrivi(pagina, testo, attesa) {
-    await pagina.waitForTimeout(50);
-    await pagina.keyboard.type(testo);
-    if (attesa) await attendiTesto(pagina, attesa);
-}
-
-const menu = "scelta : ";
 
 test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, async () => {
     const server = await avviaServer();
     const porta = server.address().port;
-    const cartellaUtente = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-chromium-"));
-    const browser = await chromium.launchPersistentContext(cartellaUtente, {
-        executablePath: eseguibileChromium,
-        headless: true,
-        viewport: { width: 1100, height: 800 },
-        args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-            "--disable-component-update", "--disable-sync"],
-    });
-    const errori = [];
+    const browser = await avviaBrowser();
     let serverAperto = true;
     try {
-        const pagina = browser.pages()[0] || (await browser.newPage());
-        pagina.on("pageerror", (errore) => errori.push(String(errore)));
-        pagina.on("console", (messaggio) => {
-            if (messaggio.type() === "error") errori.push(messaggio.text());
-        });
+        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
+        const errori = raccogliErrori(pagina);
         const indirizzo = `http://127.0.0.1:${porta}/`;
         await pagina.goto(indirizzo);
         assert.equal(await pagina.title(), "Tombola");
@@ -199,8 +111,7 @@ test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, as
         await premi(pagina, ["v"], "Nessun giocatore inserito!!");
         assert.deepEqual(errori, []);
     } finally {
-        await browser.close();
+        await browser.chiudi();
         if (serverAperto) await chiudi(server);
-        fs.rmSync(cartellaUtente, { recursive: true, force: true });
     }
 });

@@ -1,0 +1,113 @@
+// What the page's tests share: the built site on a server of their own on loopback, Chromium
+// started as the tests want it, and the terminal's rows read and waited for.
+
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import os from "node:os";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const radice = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const sito = process.env.TOMBOLA_SITO || path.join(radice, "build-web", "sito");
+const eseguibileChromium = process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium";
+export const attesaMs = 60000;
+
+const tipi = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript",
+    ".css": "text/css",
+    ".wasm": "application/wasm",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
+};
+
+// A static server on loopback, as any web server serves the site.
+export function avviaServer(porta = 0) {
+    const server = http.createServer((richiesta, risposta) => {
+        const percorso = decodeURIComponent(new URL(richiesta.url, "http://x").pathname);
+        const file = path.join(sito, percorso.endsWith("/") ? percorso + "index.html" : percorso);
+        if (!file.startsWith(sito) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+            risposta.writeHead(404).end();
+            return;
+        }
+        risposta.writeHead(200, { "Content-Type": tipi[path.extname(file)] || "application/octet-stream" });
+        fs.createReadStream(file).pipe(risposta);
+    });
+    return new Promise((risolvi) => server.listen(porta, "127.0.0.1", () => risolvi(server)));
+}
+
+export function chiudi(server) {
+    server.closeAllConnections();
+    return new Promise((risolvi) => server.close(risolvi));
+}
+
+// The terminal's rows as text, trailing blanks dropped.
+export function righe(pagina) {
+    return pagina.evaluate(() => {
+        const buffer = window.tombola.terminale.buffer.active;
+        const testo = [];
+        for (let i = 0; i < buffer.length; ++i) testo.push(buffer.getLine(i).translateToString(true));
+        return testo;
+    });
+}
+
+export async function attendiTesto(pagina, testo, volte = 1) {
+    await pagina.waitForFunction(
+        ([cercato, quante]) => {
+            const buffer = window.tombola.terminale.buffer.active;
+            let viste = 0;
+            for (let i = 0; i < buffer.length; ++i) {
+                if (buffer.getLine(i).translateToString(true).includes(cercato)) ++viste;
+            }
+            return viste >= quante;
+        },
+        [testo, volte],
+        { timeout: attesaMs },
+    );
+}
+
+// A prompt is at its read a moment after it shows.
+export async function premi(pagina, tasti, attesa) {
+    await pagina.waitForTimeout(50);
+    for (const tasto of tasti) await pagina.keyboard.press(tasto);
+    if (attesa) await attendiTesto(pagina, attesa);
+}
+
+export async function scrivi(pagina, testo, attesa) {
+    await pagina.waitForTimeout(50);
+    await pagina.keyboard.type(testo);
+    if (attesa) await attendiTesto(pagina, attesa);
+}
+
+export const menu = "scelta : ";
+
+// Chromium with a profile of its own, which is removed with it.
+export async function avviaBrowser() {
+    const cartellaUtente = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-chromium-"));
+    const contesto = await chromium.launchPersistentContext(cartellaUtente, {
+        executablePath: eseguibileChromium,
+        headless: true,
+        viewport: { width: 1100, height: 800 },
+        args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync"],
+    });
+    return {
+        contesto,
+        async chiudi() {
+            await contesto.close();
+            fs.rmSync(cartellaUtente, { recursive: true, force: true });
+        },
+    };
+}
+
+// Every error the page reports, kept for the test to check that there is none.
+export function raccogliErrori(pagina) {
+    const errori = [];
+    pagina.on("pageerror", (errore) => errori.push(String(errore)));
+    pagina.on("console", (messaggio) => {
+        if (messaggio.type() === "error") errori.push(messaggio.text());
+    });
+    return errori;
+}
