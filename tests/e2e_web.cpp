@@ -10,15 +10,6 @@
 
 namespace {
 
-std::size_t volte(const std::string& testo, const std::string& parte) {
-    std::size_t quante = 0;
-    for (std::size_t dove = testo.find(parte); dove != std::string::npos;
-         dove = testo.find(parte, dove + parte.size())) {
-        ++quante;
-    }
-    return quante;
-}
-
 // A card count the memory can never hold is refused at once, and asked for again.
 TEST(MemoriaWeb, SchedeOltreLoSpazioSubitoRifiutate) {
     if (!giocoWeb()) {
@@ -28,8 +19,8 @@ TEST(MemoriaWeb, SchedeOltreLoSpazioSubitoRifiutate) {
                                        "20000000\r"
                                        "1\r"
                                        "e");
-    EXPECT_EQ(volte(esito.output, "\t\atroppe schede per la memoria!!"), 1U);
-    EXPECT_EQ(volte(esito.output, "\tQuantita' schede ? : "), 2U);
+    EXPECT_EQ(occorrenze(esito.output, "\t\atroppe schede per la memoria!!"), 1U);
+    EXPECT_EQ(occorrenze(esito.output, "\tQuantita' schede ? : "), 2U);
 }
 
 // A roster that fits once but not with its copy: the listing is given up with its message, and
@@ -41,8 +32,8 @@ TEST(MemoriaWeb, CopiaCheNonStaRifiutata) {
     const Esito esito = eseguiSessione("11\rAnna\n"
                                        "5500000\r"
                                        "vke");
-    EXPECT_EQ(volte(esito.output, "\n\n\t\amemoria insufficiente!!"), 1U);
-    EXPECT_EQ(volte(esito.output, "Giocatore n.1 : Anna"), 0U);
+    EXPECT_EQ(occorrenze(esito.output, "\n\n\t\amemoria insufficiente!!"), 1U);
+    EXPECT_EQ(occorrenze(esito.output, "Giocatore n.1 : Anna"), 0U);
 }
 
 } // namespace

@@ -26,15 +26,6 @@ using namespace std::chrono_literals;
 
 const char* const nonWindows = "the game under test is not a Windows build";
 
-std::size_t conta(const std::string& testo, const std::string& parte) {
-    std::size_t volte = 0;
-    for (std::size_t dove = testo.find(parte); dove != std::string::npos;
-         dove = testo.find(parte, dove + parte.size())) {
-        ++volte;
-    }
-    return volte;
-}
-
 class Windows : public testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +42,7 @@ protected:
         const std::string cercato = testoVisibile(testo);
         ASSERT_TRUE(pty->attendiChe(
             [&](const std::string& output) {
-                return conta(testoVisibile(output), cercato) >= volte;
+                return occorrenze(testoVisibile(output), cercato) >= volte;
             },
             60s))
             << "waiting for " << testing::PrintToString(cercato) << " in "

@@ -114,6 +114,15 @@ std::string comandoTombolaPerShell() {
     return riga;
 }
 
+std::size_t occorrenze(const std::string& testo, const std::string& parte) {
+    std::size_t volte = 0;
+    for (std::size_t dove = testo.find(parte); dove != std::string::npos;
+         dove = testo.find(parte, dove + parte.size())) {
+        ++volte;
+    }
+    return volte;
+}
+
 bool giocoWeb() {
     const std::string& eseguibile = comandoTombola().back();
     return eseguibile.size() > 3 && eseguibile.compare(eseguibile.size() - 3, 3, ".js") == 0;

@@ -29,6 +29,9 @@ bool giocoWindows();
 // Whether it is the web build's launcher (a script run by node).
 bool giocoWeb();
 
+// How many times `parte` stands in `testo`, none overlapping.
+std::size_t occorrenze(const std::string& testo, const std::string& parte);
+
 // Windows text as the same text would be on Linux: each CR LF a LF again.
 std::string testoUnix(const std::string& testo);
 
