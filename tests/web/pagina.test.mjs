@@ -56,10 +56,11 @@ test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, as
         assert.match(elenco, /Giocatore n\.2 : 张伟/);
         await premi(pagina, ["x"], menu);
 
-        // A delete by the name as typed.
+        // A delete by the name, pasted with its Enter: a paste goes through the same rules as
+        // typing.
         await premi(pagina, ["2"], "Inserisci il nome del giocatore da eliminare : ");
-        await scrivi(pagina, "张伟");
-        await premi(pagina, ["Enter"], "Giocatore eliminato");
+        await pagina.evaluate(() => window.tombola.terminale.paste("张伟\r"));
+        await attendiTesto(pagina, "Giocatore eliminato");
         await premi(pagina, ["x"], menu);
 
         // A name typed across a resize of the window.
