@@ -22,7 +22,11 @@ void ComposizioneRiga::aggiungi(int tasto) {
     }
     const char c = static_cast<char>(tasto);
     if (spazio(c)) {
-        composta.push_back(c);
+        // Only words count: blanks before the first and after another are not kept, so that a
+        // line of any number of them costs nothing.
+        if (!composta.empty() && !spazio(composta.back())) {
+            composta.push_back(c);
+        }
         parola = 0;
         parolaPiena = false;
     } else if (tasto >= 0x20 && tasto != 0x7F) {

@@ -24,7 +24,8 @@ bool spazio(char c);
 
 // A line built from keys by those rules: printable bytes and whole UTF-8 characters go in, but
 // for the C1 controls; other controls, DEL and special keys do not; a word stops growing at
-// lunghezzaMassimaParola bytes, what follows it on the line being kept all the same.
+// lunghezzaMassimaParola bytes, what follows it on the line being kept all the same. Of the
+// white space only the first blank after each word is kept.
 class ComposizioneRiga {
 public:
     ComposizioneRiga() = default;

@@ -185,6 +185,21 @@ TEST(Memoria, UnNomeTroppoLungoPerLaMemoria) {
     EXPECT_EQ(giocatori->front().nome, std::string(nome, 'N'));
 }
 
+// Blanks before a name, however many, are skipped without being kept.
+TEST(Memoria, BianchiPrimaDiUnNomeNonSiTengono) {
+    const Esito esito = eseguiSessione("1"
+                                       "1\r" +
+                                           std::string(std::size_t{1200} << 20, ' ') +
+                                           "Anna\n"
+                                           "1\r"
+                                           "vke",
+                                       std::size_t{1} << 30);
+    const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
+    ASSERT_TRUE(giocatori.has_value());
+    ASSERT_EQ(giocatori->size(), 1u);
+    EXPECT_EQ(giocatori->front().nome, "Anna");
+}
+
 // Inside a match, a listing whose copy does not fit gives up alone: the same draw's command menu
 // comes back and the match goes on.
 TEST(Memoria, ElencoNellaPartitaCheNonStaNellaMemoria) {

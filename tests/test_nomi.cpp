@@ -25,6 +25,7 @@ TEST_P(SenzaControlli, SoloTestoStampabile) {
 const CasoPulizia casiPulizia[] = {
     {"testoComune", "Anna Rossi\n", "Anna Rossi\n"},
     {"spaziTraParoleRestano", "a\tb\vc\fd\n", "a\tb\vc\fd\n"},
+    {"bianchiInFilaUnoSolo", "  \t a  \t\n b ", "a b "},
     {"fineRigaDaCrDaLfEDaCrLf", "a\rb\nc\r\nd", "a\nb\nc\nd"},
     {"controlliC0EDel", std::string("a\x01\x07\b\x1f\x7f") + '\0' + "b", "ab"},
     {"setDiCaratteriECursore", "Anna\x1b(0\x1b[?25l\a\n", "Anna\n"},
