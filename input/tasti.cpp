@@ -50,23 +50,44 @@ struct Grafia {
 };
 
 // Every spelling of a key that is not speciale: a new spelling is a new row.
+// clang-format off
 constexpr Grafia grafie[] = {
-    {Forma::finale, 'A', su},          {Forma::finale, 'B', giu},
-    {Forma::finale, 'C', destra},      {Forma::finale, 'D', sinistra},
-    {Forma::finale, 'H', inizioRiga},  {Forma::finale, 'F', fineRiga},
-    {Forma::tilde, 1, inizioRiga},     {Forma::tilde, 7, inizioRiga},
-    {Forma::tilde, 4, fineRiga},       {Forma::tilde, 8, fineRiga},
-    {Forma::tilde, 3, cancellaAvanti}, {Forma::tastierino, 'M', invio},
-    {Forma::tastierino, 'X', '='},     {Forma::tastierino, 'j', '*'},
-    {Forma::tastierino, 'k', '+'},     {Forma::tastierino, 'l', ','},
-    {Forma::tastierino, 'm', '-'},     {Forma::tastierino, 'n', '.'},
-    {Forma::tastierino, 'o', '/'},     {Forma::tastierino, 'p', '0'},
-    {Forma::tastierino, 'q', '1'},     {Forma::tastierino, 'r', '2'},
-    {Forma::tastierino, 's', '3'},     {Forma::tastierino, 't', '4'},
-    {Forma::tastierino, 'u', '5'},     {Forma::tastierino, 'v', '6'},
-    {Forma::tastierino, 'w', '7'},     {Forma::tastierino, 'x', '8'},
+    {Forma::finale, 'A', su},
+    {Forma::finale, 'B', giu},
+    {Forma::finale, 'C', destra},
+    {Forma::finale, 'D', sinistra},
+    {Forma::finale, 'H', inizioRiga},
+    {Forma::finale, 'F', fineRiga},
+    // rxvt's arrows with Shift (ESC [ a) and with Ctrl (ESC O a).
+    {Forma::finale, 'a', su},
+    {Forma::finale, 'b', giu},
+    {Forma::finale, 'c', destra},
+    {Forma::finale, 'd', sinistra},
+    {Forma::tilde, 1, inizioRiga},
+    {Forma::tilde, 7, inizioRiga},
+    {Forma::tilde, 4, fineRiga},
+    {Forma::tilde, 8, fineRiga},
+    {Forma::tilde, 3, cancellaAvanti},
+    {Forma::tastierino, 'M', invio},
+    {Forma::tastierino, 'X', '='},
+    {Forma::tastierino, 'j', '*'},
+    {Forma::tastierino, 'k', '+'},
+    {Forma::tastierino, 'l', ','},
+    {Forma::tastierino, 'm', '-'},
+    {Forma::tastierino, 'n', '.'},
+    {Forma::tastierino, 'o', '/'},
+    {Forma::tastierino, 'p', '0'},
+    {Forma::tastierino, 'q', '1'},
+    {Forma::tastierino, 'r', '2'},
+    {Forma::tastierino, 's', '3'},
+    {Forma::tastierino, 't', '4'},
+    {Forma::tastierino, 'u', '5'},
+    {Forma::tastierino, 'v', '6'},
+    {Forma::tastierino, 'w', '7'},
+    {Forma::tastierino, 'x', '8'},
     {Forma::tastierino, 'y', '9'},
 };
+// clang-format on
 
 int cerca(Forma forma, int chiave) {
     for (const Grafia& grafia : grafie) {
@@ -89,9 +110,10 @@ int tastoSs3(int finale, Modificatori modificatori) {
 }
 
 // The key a CSI sequence names from its first parameter and its final byte. Modifiers come as
-// further parameters (ESC [ 1 ; 5 D) and do not change which key it is.
+// further parameters (ESC [ 1 ; 5 D) and do not change which key it is; rxvt ends the keys of ~
+// with ^ for Ctrl (and with $ for Shift: see csi).
 int tastoCsi(int parametro, int finale) {
-    if (finale == '~') {
+    if (finale == '~' || finale == '^') {
         return cerca(Forma::tilde, parametro);
     }
     return parametro > 1 ? speciale : cerca(Forma::finale, finale);
@@ -231,6 +253,10 @@ int Decodificatore::csi(Introduttore introduttore) {
     bool primo = true;
     bool qualcosa = false;
     while (parametroOIntermedio(corrente)) {
+        if (corrente == '$' && primo && qualcosa && parametro < 1000) {
+            // rxvt's Shift with a key of ~ (ESC [ 7 $): an intermediate that ends the sequence.
+            return tastoCsi(parametro, '~');
+        }
         qualcosa = true;
         if (corrente == ';') {
             primo = false;

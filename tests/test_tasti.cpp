@@ -203,6 +203,13 @@ const Caso casiRiga[] = {
               "3~"),
      {Si, De, Ca, F}},
     {"escapeDopoUnaPausaResta", {27, T, 27, '[', 'D'}, {Es, Si, F}},
+    {"rxvtFrecceModificate",
+     codiciDi("\x1b[a\x1b[b\x1b[c\x1b[d\x1bOa\x1bOb\x1bOc\x1bOd"),
+     {Su, Gi, De, Si, Su, Gi, De, Si, F}},
+    {"rxvtInizioFineCancModificati",
+     codiciDi("\x1b[7$\x1b[7^\x1b[8$\x1b[8^\x1b[3$\x1b[3^x"),
+     {In, In, Fi, Fi, Ca, Ca, 'x', F}},
+    {"rxvtAltriModificati", codiciDi("\x1b[2$\x1b[5^\x1b[11$x\x1b[?1$y"), {S, S, S, 'x', S, F}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTastiRiga, testing::ValuesIn(casiRiga),
