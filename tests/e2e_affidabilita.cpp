@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,37 +169,41 @@ TEST(Memoria, UnGiocatoreInPiuQuandoLaMemoriaFinisce) {
     ASSERT_NO_FATAL_FAILURE(esciConE(pty));
 }
 
-// A name longer than the address space allows is read in bounded memory, and keeps its first
-// mebibyte.
-TEST(Memoria, UnNomeTroppoLungoPerLaMemoria) {
-    const std::size_t nome = std::size_t{1} << 20;
-    const Esito esito = eseguiSessione("1"
-                                       "1\r" +
-                                           std::string(std::size_t{1200} << 20, 'N') +
-                                           "\n"
-                                           "1\r"
-                                           "vke",
-                                       std::size_t{1} << 30);
+struct CasoRigaLunga {
+    const char* nome;
+    char riempimento; // 1200 MiB of it, more than the address space allows, start the line
+    const char* resto;
+    std::size_t lunghezzaLetta;
+    char letto;
+    const char* restoLetto;
+    friend void PrintTo(const CasoRigaLunga& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class RigaLunga : public testing::TestWithParam<CasoRigaLunga> {};
+
+// A line longer than the address space allows is read in bounded memory: a name keeps its first
+// mebibyte, and blanks before a name are skipped without being kept.
+TEST_P(RigaLunga, LettaInMemoriaLimitata) {
+    const Esito esito = eseguiSessione(
+        "1"
+        "1\r" +
+            std::string(std::size_t{1200} << 20, GetParam().riempimento) + GetParam().resto +
+            "\n"
+            "1\r"
+            "vke",
+        std::size_t{1} << 30);
     const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
     ASSERT_TRUE(giocatori.has_value());
     ASSERT_EQ(giocatori->size(), 1u);
-    EXPECT_EQ(giocatori->front().nome, std::string(nome, 'N'));
+    EXPECT_EQ(giocatori->front().nome,
+              std::string(GetParam().lunghezzaLetta, GetParam().letto) + GetParam().restoLetto);
 }
 
-// Blanks before a name, however many, are skipped without being kept.
-TEST(Memoria, BianchiPrimaDiUnNomeNonSiTengono) {
-    const Esito esito = eseguiSessione("1"
-                                       "1\r" +
-                                           std::string(std::size_t{1200} << 20, ' ') +
-                                           "Anna\n"
-                                           "1\r"
-                                           "vke",
-                                       std::size_t{1} << 30);
-    const auto giocatori = schermo::leggiElenco(primoElenco(pagine(esito.output)));
-    ASSERT_TRUE(giocatori.has_value());
-    ASSERT_EQ(giocatori->size(), 1u);
-    EXPECT_EQ(giocatori->front().nome, "Anna");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Tabella, RigaLunga,
+    testing::Values(CasoRigaLunga{"nomeTroppoLungo", 'N', "", std::size_t{1} << 20, 'N', ""},
+                    CasoRigaLunga{"bianchiPrimaDelNome", ' ', "Anna", 0, ' ', "Anna"}),
+    [](const testing::TestParamInfo<CasoRigaLunga>& info) { return std::string(info.param.nome); });
 
 // Inside a match, a listing whose copy does not fit gives up alone: the same draw's command menu
 // comes back and the match goes on.
