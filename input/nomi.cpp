@@ -22,9 +22,7 @@ void ComposizioneRiga::aggiungi(int tasto) {
     }
     const char c = static_cast<char>(tasto);
     if (spazio(c)) {
-        // Only words count: blanks before the first and after another are not kept, so that a
-        // line of any number of them costs nothing.
-        if (!composta.empty() && !spazio(composta.back())) {
+        if (bianchi == Bianchi::tutti || (!composta.empty() && !spazio(composta.back()))) {
             composta.push_back(c);
         }
         parola = 0;
@@ -63,7 +61,7 @@ std::string ComposizioneRiga::prendi() {
 }
 
 bool leggiRiga(tasti::Decodificatore& decodificatore, std::string& riga) {
-    ComposizioneRiga composizione;
+    ComposizioneRiga composizione(ComposizioneRiga::Bianchi::unoDopoOgniParola);
     bool letto = false;
     for (int tasto = decodificatore.tastoRiga(); tasto != tasti::fine;
          tasto = decodificatore.tastoRiga()) {

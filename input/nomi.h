@@ -24,11 +24,14 @@ bool spazio(char c);
 
 // A line built from keys by those rules: printable bytes and whole UTF-8 characters go in, but
 // for the C1 controls; other controls, DEL and special keys do not; a word stops growing at
-// lunghezzaMassimaParola bytes, what follows it on the line being kept all the same. Of the
-// white space only the first blank after each word is kept.
+// lunghezzaMassimaParola bytes, what follows it on the line being kept all the same.
 class ComposizioneRiga {
 public:
-    ComposizioneRiga() = default;
+    // Whether every blank is kept, or only the first after each word: where only the words
+    // count, a line of any number of blanks then costs nothing.
+    enum class Bianchi { tutti, unoDopoOgniParola };
+
+    explicit ComposizioneRiga(Bianchi bianchi = Bianchi::tutti) : bianchi(bianchi) {}
     // Its characters come back to it: it stays where it was made.
     ComposizioneRiga(const ComposizioneRiga&) = delete;
     ComposizioneRiga& operator=(const ComposizioneRiga&) = delete;
@@ -41,6 +44,7 @@ private:
     void consegna(const std::string& byte, bool intero);
     void accoda(const char* byte, std::size_t quanti);
 
+    Bianchi bianchi;
     std::string composta;
     testo::CarattereInArrivo inArrivo{
         [this](const std::string& byte, bool intero) { consegna(byte, intero); }};
@@ -49,7 +53,7 @@ private:
 };
 
 // One line through a pipe or a file: keys up to the next line end (CR, LF or CR LF) or the end of
-// input. False when the input had ended before.
+// input, with only the first blank after each word. False when the input had ended before.
 bool leggiRiga(tasti::Decodificatore& decodificatore, std::string& riga);
 
 // The bytes by the same rules, line ends becoming white space.

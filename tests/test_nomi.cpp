@@ -25,7 +25,6 @@ TEST_P(SenzaControlli, SoloTestoStampabile) {
 const CasoPulizia casiPulizia[] = {
     {"testoComune", "Anna Rossi\n", "Anna Rossi\n"},
     {"spaziTraParoleRestano", "a\tb\vc\fd\n", "a\tb\vc\fd\n"},
-    {"bianchiInFilaUnoSolo", "  \t a  \t\n b ", "a b "},
     {"fineRigaDaCrDaLfEDaCrLf", "a\rb\nc\r\nd", "a\nb\nc\nd"},
     {"controlliC0EDel", std::string("a\x01\x07\b\x1f\x7f") + '\0' + "b", "ab"},
     {"setDiCaratteriECursore", "Anna\x1b(0\x1b[?25l\a\n", "Anna\n"},
@@ -87,6 +86,13 @@ TEST(LeggiRiga, OgniFineRigaChiudeUnaRiga) {
               (std::vector<std::string>{"12", "Anna", "1", "Bruno", "", "1", "v.e"}));
     EXPECT_EQ(righe(""), std::vector<std::string>{});
     EXPECT_EQ(righe("\n"), std::vector<std::string>{""});
+}
+
+// Only words count in a line read for names: the blanks before the first are not kept, nor any
+// after the first that follows a word, so that any number of them costs nothing.
+TEST(LeggiRiga, DeiBianchiSoloIlPrimoDopoUnaParola) {
+    EXPECT_EQ(righe("  \t a  \t\v b \xc3 \t c\n" + std::string(1 << 20, ' ') + "\n"),
+              (std::vector<std::string>{"a b \xc3 c", ""}));
 }
 
 TEST(LeggiRiga, UnaParolaTieneIlSuoPrimoMiB) {
