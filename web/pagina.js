@@ -23,6 +23,7 @@
     const codifica = new TextEncoder();
     let piattaforma = null;
     let inCorso = false;
+    let scrittureInCorso = 0;
 
     function adatta() {
         const prima = terminale.cols;
@@ -50,7 +51,10 @@
         terminale.reset();
         stato.textContent = "Si gioca: i tasti vanno al terminale.";
         piattaforma = creaPiattaforma({
-            scrivi: (byte) => terminale.write(new Uint8Array(byte)),
+            scrivi: (byte) => {
+                ++scrittureInCorso;
+                terminale.write(new Uint8Array(byte), () => --scrittureInCorso);
+            },
             colonne: () => terminale.cols,
             ingressoDaTerminale: true,
             uscitaSuTerminale: true,
@@ -88,8 +92,14 @@
         terminale.focus();
     });
 
-    // For the tests: the terminal, to read its rows.
-    window.tombola = { terminale, finita: () => !inCorso };
+    // For the tests: the terminal, to read its rows, and whether the game has taken every key and
+    // its screen is all drawn, so that a test's next key comes when a person's would.
+    window.tombola = {
+        terminale,
+        finita: () => !inCorso,
+        quieto: () =>
+            scrittureInCorso === 0 && (!inCorso || (piattaforma !== null && piattaforma.inAttesaDiUnTasto())),
+    };
 
     if ("serviceWorker" in navigator) {
         navigator.serviceWorker.register("sw.js").catch((errore) => console.warn(errore));

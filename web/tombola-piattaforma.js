@@ -33,6 +33,7 @@
         let errore = null;
         let ridimensionato = false;
         let sveglia = null;
+        let fermaSuUnTasto = false;
 
         function svegliaLettura() {
             const chi = sveglia;
@@ -100,7 +101,9 @@
                     } else if (attesa === ATTESA_SEQUENZA && opzioni.attesaSequenzaMs != null) {
                         await attendi(opzioni.attesaSequenzaMs);
                     } else {
+                        fermaSuUnTasto = true;
                         while (!pronta()) await attendi(null);
+                        fermaSuUnTasto = false;
                     }
                 }
                 if (ridimensionato) {
@@ -119,6 +122,11 @@
                 } catch (e) {
                     return risposta(e && e.code);
                 }
+            },
+
+            // The game has taken every key typed and waits for the next one.
+            inAttesaDiUnTasto() {
+                return fermaSuUnTasto && !pronta();
             },
 
             colonne() {

@@ -68,16 +68,27 @@ export async function attendiTesto(pagina, testo, volte = 1) {
     );
 }
 
-// A prompt is at its read a moment after it shows.
+// The game has taken every key sent so far, its screen is all drawn, and it waits for the next
+// key: a person's next key comes then.
+export async function attendiQuiete(pagina) {
+    await pagina.waitForFunction(() => window.tombola.quieto(), null, { timeout: attesaMs });
+}
+
+// Each key once the game has taken the one before: an Escape, say, is then never taken for the
+// start of the next key's sequence.
 export async function premi(pagina, tasti, attesa) {
-    await pagina.waitForTimeout(50);
-    for (const tasto of tasti) await pagina.keyboard.press(tasto);
+    for (const tasto of tasti) {
+        await attendiQuiete(pagina);
+        await pagina.keyboard.press(tasto);
+    }
+    await attendiQuiete(pagina);
     if (attesa) await attendiTesto(pagina, attesa);
 }
 
 export async function scrivi(pagina, testo, attesa) {
-    await pagina.waitForTimeout(50);
+    await attendiQuiete(pagina);
     await pagina.keyboard.type(testo);
+    await attendiQuiete(pagina);
     if (attesa) await attendiTesto(pagina, attesa);
 }
 

@@ -82,8 +82,7 @@ test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, as
         for (let estrazione = 0; estrazione < 95; ++estrazione) {
             const fine = (await righe(pagina)).some((riga) => riga.includes("Partita terminata!!"));
             if (fine) break;
-            await pagina.keyboard.press("c");
-            await pagina.waitForTimeout(20);
+            await premi(pagina, ["c"]);
         }
         await attendiTesto(pagina, "Partita terminata!!");
         assert.match((await righe(pagina)).join("\n"), /hanno effettuato +Tombola|Partita terminata/);

@@ -59,22 +59,7 @@ async function partita(pagina, conVoce) {
     for (;;) {
         const ultimo = schermi[schermi.length - 1];
         if (ultimo.some((riga) => riga.includes("Partita terminata!!"))) break;
-        const estratti = ultimo.filter((riga) => riga.includes("Numero estratto")).join();
-        await pagina.keyboard.press("c");
-        await pagina.waitForFunction(
-            (prima) => {
-                const buffer = window.tombola.terminale.buffer.active;
-                const testo = [];
-                for (let i = 0; i < buffer.length; ++i) testo.push(buffer.getLine(i).translateToString(true));
-                // The draw is whole once its last line, the commands or the end, is written.
-                const ora = testo.filter((riga) => riga.includes("Numero estratto")).join();
-                const ultima = testo.filter((riga) => riga.trim() !== "").pop() || "";
-                return (ora !== prima && ultima.includes("[c] -> continua")) ||
-                    ultima.includes("Partita terminata!!");
-            },
-            estratti,
-            { timeout: 60000 },
-        );
+        await premi(pagina, ["c"]);
         // The Tombola's draw still shows the commands; its c then ends the match on the same page.
         const schermo = await righe(pagina);
         if (numeroDi(schermo) === numeroDi(ultimo)) schermi.pop();
