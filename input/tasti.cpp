@@ -23,6 +23,8 @@ constexpr int c1St = 0x9C;
 constexpr int c1Osc = 0x9D;
 constexpr int c1Pm = 0x9E;
 constexpr int c1Apc = 0x9F;
+// The first byte of every C1 control written in UTF-8.
+constexpr int c1InUtf8 = 0xC2;
 
 bool tra(int byte, int da, int a) {
     return byte >= da && byte <= a;
@@ -129,7 +131,8 @@ SorgenteByte sorgenteDi(const std::string& byte) {
     };
 }
 
-Decodificatore::Decodificatore(SorgenteByte sorgenteByte) : sorgente(std::move(sorgenteByte)) {}
+Decodificatore::Decodificatore(SorgenteByte sorgenteByte, Provenienza da)
+    : sorgente(std::move(sorgenteByte)), provenienza(da) {}
 
 int Decodificatore::byte(Attesa attesa) {
     if (!restituiti.empty()) {
@@ -158,9 +161,11 @@ int Decodificatore::tastoRiga() {
     }
     if (continuazioni > 0 && testo::continuazione(primo)) {
         --continuazioni;
-        return primo;
+        // U+0080 to U+009F whose second byte came late: the control all the same.
+        return c2InArrivo && tra(primo, 0x80, 0x9F) ? controlloC1(primo) : primo;
     }
     continuazioni = 0;
+    c2InArrivo = false;
     switch (primo) {
     case '\r':
         return dopoInvio();
@@ -176,6 +181,14 @@ int Decodificatore::tastoRiga() {
     }
     if (tra(primo, 0x80, 0x9F)) {
         return controlloC1(primo);
+    }
+    if (primo == c1InUtf8) {
+        const int seguente = byte(Attesa::sequenza);
+        if (tra(seguente, 0x80, 0x9F)) {
+            return controlloC1(seguente); // U+0080 to U+009F: the same control as its 8-bit form
+        }
+        restituisci(seguente);
+        c2InArrivo = true;
     }
     const std::size_t annunciati = testo::byteAnnunciati(static_cast<unsigned char>(primo));
     continuazioni = annunciati > 1 ? static_cast<int>(annunciati) - 1 : 0;
@@ -216,6 +229,13 @@ int Decodificatore::dopoEsc(DopoAlt dopoAlt) {
         return speciale;
     default:
         break;
+    }
+    const bool fineRiga = seguente == '\r' || seguente == '\n';
+    if (fineRiga && provenienza == Provenienza::terminale) {
+        if (seguente == '\r') {
+            dopoInvio(); // Alt+Enter, whose CR LF is one key as well
+        }
+        return speciale;
     }
     if (seguente < 0x20) {
         restituisci(seguente); // a control after ESC is a key of its own, a line end above all
@@ -298,9 +318,10 @@ int Decodificatore::ss3() {
     return tastoSs3(corrente, modificatori);
 }
 
-// A control string runs to BEL or ST (ESC \ or 0x9C) and is cut short by CAN, SUB, another
-// ESC, or a pause at a terminal (Alt+] typed, not a string). A line end ends it as well, and
-// is left as a key: one stray introducer in a script must not swallow the rest of it.
+// A control string runs to BEL or ST (ESC \, 0x9C, or U+009C in UTF-8) and is cut short by
+// CAN, SUB, another ESC, or a pause at a terminal (Alt+] typed, not a string). A line end ends
+// it as well, and is left as a key: one stray introducer in a script must not swallow the rest of
+// it.
 int Decodificatore::stringaDiControllo() {
     int dovute = 0; // continuation bytes of a UTF-8 character in the string, never its ST
     for (;;) {
@@ -314,7 +335,7 @@ int Decodificatore::stringaDiControllo() {
             continue;
         }
         dovute = 0;
-        if (corrente == c1St) {
+        if (corrente == c1St || (corrente == c1InUtf8 && stInUtf8())) {
             return speciale;
         }
         if (corrente == '\r' || corrente == '\n') {
@@ -332,6 +353,16 @@ int Decodificatore::stringaDiControllo() {
         const std::size_t annunciati = testo::byteAnnunciati(static_cast<unsigned char>(corrente));
         dovute = annunciati > 1 ? static_cast<int>(annunciati) - 1 : 0;
     }
+}
+
+// After a 0xC2 in a control string: whether ST in UTF-8 (U+009C) ends it here.
+bool Decodificatore::stInUtf8() {
+    const int seguente = byte(Attesa::sequenza);
+    if (seguente == c1St) {
+        return true;
+    }
+    restituisci(seguente);
+    return false;
 }
 
 // ESC, intermediates (0x20 to 0x2F), then a final byte, as in ESC ( 0.

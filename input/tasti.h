@@ -40,17 +40,22 @@ constexpr int fineByte = -1;   // end of input; a source keeps answering it from
 
 using SorgenteByte = std::function<int(Attesa attesa)>;
 
+// Where the bytes come from. A terminal sends Alt+Enter as ESC and a line end together; in a
+// file or a pipe an Escape before a line end is a stray byte, and the line end stays one.
+enum class Provenienza { flusso, terminale };
+
 // The bytes of a string as a pipe delivers them: nothing to wait for, then the end.
 SorgenteByte sorgenteDi(const std::string& byte);
 
 // The decoder of one input stream. It follows ECMA-48 to each sequence's end, whatever the
 // introducer: CSI (ESC [ or the 8-bit 0x9B) with parameters and intermediates, SS3 (ESC O or
 // 0x8F) with parameters, control strings (OSC, DCS, APC, PM, SOS) to their terminator, ESC with
-// intermediates, and ESC before a key or a whole sequence for Alt. It keeps what it read ahead
+// intermediates, and ESC before a key or a whole sequence for Alt. A C1 control written in
+// UTF-8 (U+009B for CSI) is the same control as its 8-bit form. It keeps what it read ahead
 // and where a UTF-8 character stands, so one decoder serves a stream from its start to its end.
 class Decodificatore {
 public:
-    explicit Decodificatore(SorgenteByte sorgente);
+    explicit Decodificatore(SorgenteByte sorgente, Provenienza provenienza = Provenienza::flusso);
 
     // One key for a screen: a byte 0 to 255 as it is, except that CR, LF and CR LF give one
     // invio, DEL and BS give cancella, and the numeric keypad gives its digit, sign or invio;
@@ -77,13 +82,16 @@ private:
     int csi(Introduttore introduttore);
     int ss3();
     int stringaDiControllo();
+    bool stInUtf8();
     int intermedi(int byte);
     int controlloC1(int byte);
     void saltaContinuazioni(int primo);
 
     SorgenteByte sorgente;
-    std::string restituiti; // read ahead and given back, the next one last
-    int continuazioni = 0;  // the bytes still due to the UTF-8 character under way
+    Provenienza provenienza;
+    std::string restituiti;  // read ahead and given back, the next one last
+    int continuazioni = 0;   // the bytes still due to the UTF-8 character under way
+    bool c2InArrivo = false; // that character began with 0xC2, as the C1 controls do
 };
 
 // The same for the Windows console's key codes, which leggiCodice yields one at a time: a

@@ -14,8 +14,9 @@ namespace terminale::posix {
 namespace {
 
 constexpr int ingresso = STDIN_FILENO;
-// A terminal sends the bytes of one key together; an Escape alone for this long is a lone Escape.
-constexpr int attesaSequenzaMs = 50;
+// A terminal sends the bytes of one key together, but a slow link (ssh over a mobile network)
+// can hold them apart: as readline does, an Escape alone for half a second is a lone Escape.
+constexpr int attesaSequenzaMs = 500;
 constexpr std::size_t bloccoDaFlusso = 65536;
 
 bool daTerminale() {

@@ -8,9 +8,11 @@
 
 namespace terminale {
 
-Sessione::Sessione(tasti::FlussoDiByte::Leggi leggi, std::size_t blocco)
+Sessione::Sessione(tasti::FlussoDiByte::Leggi leggi, std::size_t blocco,
+                   tasti::Provenienza provenienza)
     : byteInArrivo(std::move(leggi), blocco),
-      decodifica([this](tasti::Attesa attesa) { return byteInArrivo.prossimoByte(attesa); }) {}
+      decodifica([this](tasti::Attesa attesa) { return byteInArrivo.prossimoByte(attesa); },
+                 provenienza) {}
 
 // std::cout may still write as the program exits: it gets its own buffer back first.
 Sessione::~Sessione() {

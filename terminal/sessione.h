@@ -21,8 +21,9 @@ namespace terminale {
 // after a stop or the window changes size. A platform's sources share one instance of it.
 class Sessione {
 public:
-    // `leggi` is the platform's read of its input, `blocco` bytes at the most at a time.
-    Sessione(tasti::FlussoDiByte::Leggi leggi, std::size_t blocco);
+    // `leggi` is the platform's read of its input, `blocco` bytes at the most at a time, from a
+    // terminal or from a file or a pipe.
+    Sessione(tasti::FlussoDiByte::Leggi leggi, std::size_t blocco, tasti::Provenienza provenienza);
     ~Sessione();
     Sessione(const Sessione&) = delete;
     Sessione& operator=(const Sessione&) = delete;

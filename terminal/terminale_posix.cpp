@@ -21,7 +21,9 @@ namespace terminale {
 namespace {
 
 // Constructed before main and never by a signal handler, so that the handlers can read it.
-Sessione sessioneDelProcesso(posix::leggiIngresso, posix::bloccoDiLettura());
+Sessione sessioneDelProcesso(posix::leggiIngresso, posix::bloccoDiLettura(),
+                             posix::ingressoDaTerminale() ? tasti::Provenienza::terminale
+                                                          : tasti::Provenienza::flusso);
 
 std::size_t colonneDelTerminale() {
     winsize finestra{};

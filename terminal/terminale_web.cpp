@@ -87,7 +87,9 @@ long leggiDallaPagina(char* dove, std::size_t quanti, tasti::Attesa attesa) {
 }
 
 Sessione& sessione() {
-    static Sessione istanza(leggiDallaPagina, bloccoDiLettura);
+    static Sessione istanza(leggiDallaPagina, bloccoDiLettura,
+                            tombola_ingresso_da_terminale() != 0 ? tasti::Provenienza::terminale
+                                                                 : tasti::Provenienza::flusso);
     return istanza;
 }
 

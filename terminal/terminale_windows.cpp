@@ -140,7 +140,8 @@ bool ingressoDaConsole() {
 
 constexpr std::size_t bloccoDaFlusso = 65536;
 
-Sessione sessione(leggiFlusso, bloccoDaFlusso);
+// The console's own keys do not come through it: its stream is a file's or a pipe's.
+Sessione sessione(leggiFlusso, bloccoDaFlusso, tasti::Provenienza::flusso);
 
 // Ends the game as Windows ends a process at Ctrl-C, with the console as it was.
 [[noreturn]] void terminaPerCtrlC() {

@@ -25,6 +25,8 @@ const std::string fineRiga = "\x1b[F";
 const std::string inizioRiga = "\x1b[H";
 const std::string canc = "\x1b[3~";
 const std::string su = "\x1b[A";
+// An Escape with nothing after it within the wait that tells it from a key's sequence.
+const std::string escDaSolo = "\x1b";
 
 // The names of the roster listing, from the main menu back to it. The listing is whole once the
 // key that closes it has brought the next menu.
@@ -63,7 +65,15 @@ TEST_P(NomeAlTerminale, SiModificaComeUnaRigaDellaConsole) {
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     for (const std::string& tasto : GetParam().tasti) {
-        pty.digita(tasto);
+        if (tasto == escDaSolo) {
+            // Alone only when nothing follows within the wait: its redraw (from its erase to the
+            // end of the screen) shows first.
+            pty.segna();
+            pty.digita(tasto);
+            ASSERT_TRUE(pty.attendi("\x1b[J"));
+        } else {
+            pty.digita(tasto);
+        }
     }
     pty.digita("\r");
     EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{GetParam().nomeElencato});
@@ -76,7 +86,7 @@ const Modifica modifiche[] = {
     {"inizioEFineDaSs3", {"ab", "\x1bOH", "x", "\x1bOF", "y"}, "xaby"},
     {"cancellaSuUnaLetteraAccentata", {"Niccol\xc3\xb2", "\x7f"}, "Niccol"},
     {"frecciaSuUnaLetteraAccentata", {"Niccol\xc3\xb2", sinistra, "x"}, "Niccolx\xc3\xb2"},
-    {"escPoiUnAltroNome", {"Anna", "\x1b", "Bea"}, "Bea"},
+    {"escPoiUnAltroNome", {"Anna", escDaSolo, "Bea"}, "Bea"},
     {"ctrlUPoiUnAltroNome", {"Anna", "\x15", "Carla"}, "Carla"},
     {"ctrlWCancellaUnaParola", {"Anna Maria", "\x17", "\x17", "Dora"}, "Dora"},
     {"altriTastiSpecialiNonFannoNulla",
@@ -97,6 +107,16 @@ const Modifica modifiche[] = {
       "x"},
      "Anxn"},
     {"c1AOttoBitNonEntrano", {"An", "\x85", "na\x9b"}, "Anna"},
+    // The same controls written in UTF-8, and Alt+Enter, which is Alt with a key.
+    {"c1InUtf8NonEntrano",
+     {"X",
+      "\xc2\x9b"
+      "3~",
+      "\xc2\x9d"
+      "0;t\xc2\x9c",
+      "Y"},
+     "XY"},
+    {"altInvioNonChiudeIlNome", {"An", "\x1b\r", "\x1b\n", "na"}, "Anna"},
     {"tastierinoNelNome", {"Anna", "\x1bOq", "\x1bOr"}, "Anna12"},
     {"mouseNonEntra", {"An", "\x1b[M e!", "na"}, "Anna"},
 };
@@ -105,6 +125,20 @@ INSTANTIATE_TEST_SUITE_P(Tabella, NomeAlTerminale, testing::ValuesIn(modifiche),
                          [](const testing::TestParamInfo<Modifica>& info) {
                              return info.param.nome;
                          });
+
+// Over a slow link the bytes of one key can come apart: an arrow whose last bytes come a
+// quarter of a second after its Escape is still the arrow.
+TEST(NomeAlTerminale, UnaFrecciaLentaRestaUnaFreccia) {
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    pty.digita("Ann");
+    pty.digita("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the link's delay, not a wait
+    pty.digita("[D");
+    pty.digita("x\r");
+    EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{"Anxn"});
+    esci(pty);
+}
 
 // Typed without editing keys, a name shows exactly as the terminal's own echo showed it, in the
 // same modes as the menu's: no mode changes between the first screen and the end.

@@ -49,7 +49,7 @@ const CasoPulizia casiPulizia[] = {
     {"escPrimaDiUnaFineRiga", "a\x1b\nb", "a\nb"},
     {"c1InUtf8",
      "a\xc2\x80\xc2\x9b"
-     "b\xc2\xa0",
+     "1mb\xc2\xa0",
      "ab\xc2\xa0"},
     {"c1AOttoBit",
      "a\x80\x9b"

@@ -17,15 +17,18 @@ constexpr int F = tasti::fine;
 // A blocking read never sees a pause, and at the end the source keeps answering end of input.
 std::vector<int>
 decodificaTutto(const std::vector<int>& byte,
-                int (tasti::Decodificatore::*decodifica)() = &tasti::Decodificatore::tasto) {
+                int (tasti::Decodificatore::*decodifica)() = &tasti::Decodificatore::tasto,
+                tasti::Provenienza provenienza = tasti::Provenienza::terminale) {
     std::size_t posizione = 0;
-    tasti::Decodificatore decodificatore([&](tasti::Attesa attesa) {
-        while (attesa == tasti::Attesa::tasto && posizione < byte.size() &&
-               byte.at(posizione) == T) {
-            ++posizione;
-        }
-        return posizione < byte.size() ? byte.at(posizione++) : tasti::fineByte;
-    });
+    tasti::Decodificatore decodificatore(
+        [&](tasti::Attesa attesa) {
+            while (attesa == tasti::Attesa::tasto && posizione < byte.size() &&
+                   byte.at(posizione) == T) {
+                ++posizione;
+            }
+            return posizione < byte.size() ? byte.at(posizione++) : tasti::fineByte;
+        },
+        provenienza);
     std::vector<int> codici;
     for (int codice = 0; codice != F;) {
         codice = (decodificatore.*decodifica)();
@@ -38,6 +41,7 @@ struct Caso {
     const char* nome;
     std::vector<int> byte;
     std::vector<int> codici;
+    tasti::Provenienza provenienza = tasti::Provenienza::terminale;
 
     friend void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
 };
@@ -45,7 +49,9 @@ struct Caso {
 class DecodificaTasti : public testing::TestWithParam<Caso> {};
 
 TEST_P(DecodificaTasti, DaiByteAiCodici) {
-    EXPECT_EQ(decodificaTutto(GetParam().byte), GetParam().codici);
+    EXPECT_EQ(
+        decodificaTutto(GetParam().byte, &tasti::Decodificatore::tasto, GetParam().provenienza),
+        GetParam().codici);
 }
 
 const Caso casi[] = {
@@ -76,6 +82,17 @@ const Caso casi[] = {
               "e"),
      {S, S, S, F}},
     {"escapeDaSolo", {27, T, '3'}, {S, '3', F}},
+    // Alt+Enter, in each line end's spelling, is Alt with a key: nothing.
+    {"altInvio",
+     codiciDi("\x1b\r\x1b\n\x1b\r\n"
+              "1"),
+     {S, S, S, '1', F}},
+    {"escapePausaInvio", {27, T, 13}, {S, 13, F}},
+    // In a file or a pipe, a stray Escape never takes the line end with it.
+    {"escPrimaDiUnaFineRigaDaUnFlusso",
+     codiciDi("a\x1b\rb\x1b\nc\x1b\r\nd"),
+     {'a', S, 13, 'b', S, 13, 'c', S, 13, 'd', F},
+     tasti::Provenienza::flusso},
     {"escapeAllaFine", {27}, {S, F}},
     {"dueEscapeSoli", {27, T, 27, T, 'e'}, {S, S, 'e', F}},
     {"sequenzaSpezzata", {27, '[', '3', '~', 'x'}, {S, 'x', F}},
@@ -148,6 +165,21 @@ const Caso casi[] = {
      codiciDi("\x85\x84"
               "e"),
      {S, S, 'e', F}},
+    // C1 controls written in UTF-8 are the same controls, sequences and all.
+    {"c1InUtf8",
+     codiciDi("X\xc2\x9b"
+              "3~Y\xc2\x9d"
+              "0;t\xc2\x9c"
+              "1\xc2\x8f"
+              "P2\xc2\x85"
+              "3"),
+     {'X', S, 'Y', S, '1', S, '2', S, '3', F}},
+    {"stringaFinoAStInUtf8ConAltriC2",
+     codiciDi("\x1b]0;\xc2\xa0\xc2\x9c"
+              "1"),
+     {S, '1', F}},
+    {"c2SenzaC1ELetteraComeSempre", codiciDi("\xc2\xa0\xc2"), {0xc2, 0xa0, 0xc2, F}},
+    {"c2ConUnaPausaPrimaDelC1", {0xc2, T, 0x9b, 'A'}, {0xc2, S, F}},
     {"continuazioneNonEC1", codiciDi("\xc4\x9b\xe2\x80\x9c"), {0xc4, 0x9b, 0xe2, 0x80, 0x9c, F}},
     {"continuazioneFuoriPostoEC1",
      codiciDi("\xc4"
@@ -163,8 +195,9 @@ class DecodificaTastiRiga : public testing::TestWithParam<Caso> {};
 
 // What a line editor tells apart; every other sequence is one speciale, as for the screens.
 TEST_P(DecodificaTastiRiga, DaiByteAiCodici) {
-    EXPECT_EQ(decodificaTutto(GetParam().byte, &tasti::Decodificatore::tastoRiga),
-              GetParam().codici);
+    EXPECT_EQ(
+        decodificaTutto(GetParam().byte, &tasti::Decodificatore::tastoRiga, GetParam().provenienza),
+        GetParam().codici);
 }
 
 constexpr int Si = tasti::sinistra;
@@ -200,6 +233,13 @@ const Caso casiRiga[] = {
      codiciDi("\x9b"
               "D\x9b"
               "1;5C\x9b"
+              "3~"),
+     {Si, De, Ca, F}},
+    {"altInvio", codiciDi("\x1b\ra\x1b\n"), {S, 'a', S, F}},
+    {"frecceC1InUtf8",
+     codiciDi("\xc2\x9b"
+              "D\xc2\x8f"
+              "C\xc2\x9b"
               "3~"),
      {Si, De, Ca, F}},
     {"escapeDopoUnaPausaResta", {27, T, 27, '[', 'D'}, {Es, Si, F}},
