@@ -100,16 +100,12 @@ EditoreRiga::Stato EditoreRiga::fineSeVuota() {
 }
 
 EditoreRiga::Stato EditoreRiga::cancellaIndietro() {
-    if (posizione > 0) {
-        cancellaTra(testo::inizioPrecedente(riga, posizione), posizione);
-    }
+    cancellaTra(inizioDelPrecedente(posizione), posizione);
     return Stato::inCorso;
 }
 
 EditoreRiga::Stato EditoreRiga::cancellaAvanti() {
-    if (posizione < riga.size()) {
-        cancellaTra(posizione, posizione + testo::lunghezzaCarattere(riga, posizione));
-    }
+    cancellaTra(posizione, fineDiQuello(posizione));
     return Stato::inCorso;
 }
 
@@ -125,16 +121,41 @@ EditoreRiga::Stato EditoreRiga::cancellaParola() {
 
 EditoreRiga::Stato EditoreRiga::aSinistra() {
     if (posizione > 0) {
-        spostaA(testo::inizioPrecedente(riga, posizione));
+        spostaA(inizioDelPrecedente(posizione));
     }
     return Stato::inCorso;
 }
 
 EditoreRiga::Stato EditoreRiga::aDestra() {
     if (posizione < riga.size()) {
-        spostaA(posizione + testo::lunghezzaCarattere(riga, posizione));
+        spostaA(fineDiQuello(posizione));
     }
     return Stato::inCorso;
+}
+
+// A character and the marks that take no column after it (combining accents, joiners) are one
+// for the cursor and for erasing, as a terminal shows them in one cell: where the one before
+// `indice` begins, and where the one at `indice` ends.
+std::size_t EditoreRiga::inizioDelPrecedente(std::size_t indice) const {
+    std::size_t inizio = indice;
+    while (inizio > 0) {
+        inizio = testo::inizioPrecedente(riga, inizio);
+        if (colonneA(inizio) > 0) {
+            break;
+        }
+    }
+    return inizio;
+}
+
+std::size_t EditoreRiga::fineDiQuello(std::size_t indice) const {
+    if (indice >= riga.size()) {
+        return indice;
+    }
+    std::size_t fine = indice + testo::lunghezzaCarattere(riga, indice);
+    while (fine < riga.size() && colonneA(fine) == 0) {
+        fine += testo::lunghezzaCarattere(riga, fine);
+    }
+    return fine;
 }
 
 EditoreRiga::Stato EditoreRiga::allInizio() {
@@ -511,6 +532,8 @@ void EditoreRiga::ridisegnaDa(std::size_t indice, bool segniTolti) {
         }
         if (da > 0) {
             da = testo::inizioPrecedente(riga, da);
+        } else {
+            ridisegnaFineDomanda(); // the marks at the line's start stood on the prompt's cell
         }
     }
     // From right after the character before, not from the cell this one goes to: a wide
@@ -528,6 +551,23 @@ void EditoreRiga::ridisegnaDa(std::size_t indice, bool segniTolti) {
     uscita += "\x1b[J";
     scrivi(da, riga.size());
     portaCursore();
+}
+
+// The prompt's last character written again over its cell, which takes away the marks a
+// terminal put on it.
+void EditoreRiga::ridisegnaFineDomanda() {
+    if (domanda.empty() || colonnaIniziale == 0) {
+        return;
+    }
+    const std::size_t inizio = testo::inizioPrecedente(domanda, domanda.size());
+    const std::size_t n = domanda.size() - inizio;
+    const std::size_t colonne = testo::colonneCarattere(domanda, inizio, n);
+    if (colonne == 0 || colonne > colonnaIniziale || domanda.at(inizio) == '\t') {
+        return;
+    }
+    muovi({0, colonnaIniziale - colonne});
+    uscita.append(domanda, inizio, n);
+    schermo = {0, colonnaIniziale};
 }
 
 void EditoreRiga::scrivi(std::size_t da, std::size_t a) {

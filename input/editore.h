@@ -79,6 +79,8 @@ private:
     Stato piuRecente();
     Stato tabulazione();
     void spostaA(std::size_t indice);
+    std::size_t inizioDelPrecedente(std::size_t indice) const;
+    std::size_t fineDiQuello(std::size_t indice) const;
 
     void inserisci(const std::string& caratteri);
     bool parolaTroppoLunga(std::size_t aggiunti);
@@ -100,6 +102,7 @@ private:
     std::string mossa(Punto da, Punto verso) const;
     void portaCursore();
     void ridisegnaDa(std::size_t indice, bool segniTolti);
+    void ridisegnaFineDomanda();
     static bool haSegniSenzaColonne(const std::string& parte);
     std::size_t colonneA(std::size_t indice) const;
     std::size_t colonneDelPrecedente(std::size_t indice) const;

@@ -319,6 +319,29 @@ TEST(NomeAlTerminale, UnNomeLungoVaACapoEdEModificabile) {
     EXPECT_TRUE(finestra.attendiRiga("pq"));
 }
 
+// A letter and its combining marks are one character: erased together, and nothing of an erased
+// mark stays on the screen, not even on the prompt, where a mark typed first is drawn.
+TEST(NomeAlTerminale, LetteraESegnoSiCancellanoInsieme) {
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const std::string acuto = "\xcc\x81";
+    FinestraTmux finestra(80, 24);
+    ASSERT_TRUE(finestra.finoAlNome());
+    finestra.scrivi(acuto);
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : " + acuto}));
+    finestra.premi("BSpace");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome :"}));
+    finestra.scrivi("e" + acuto + "x");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : e" + acuto + "x"}));
+    finestra.premi("Home DC");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : x"}));
+    finestra.scrivi("y");
+    ASSERT_TRUE(finestra.attendiUltime({"        Nome : yx"}));
+    finestra.premi("Enter 1 Enter v");
+    EXPECT_TRUE(finestra.attendiRiga("   Giocatore n.1 : yx"));
+}
+
 } // namespace
 
 namespace {

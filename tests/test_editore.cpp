@@ -479,13 +479,9 @@ private:
             return;
         }
         if (colonne == 0) {
-            // On the cell before; on the prompt's, a mark that no redraw of the line can take
-            // away again, so the marks at the line's start are left out.
+            // On the cell before, the prompt's too; at a row's start, nowhere.
             if (colonna > 0 || inAttesa) {
-                std::string& cella = rigaAttuale().at(inAttesa ? colonna : colonna - 1);
-                if (cella.front() != '>') {
-                    cella += c;
-                }
+                rigaAttuale().at(inAttesa ? colonna : colonna - 1) += c;
             }
             return;
         }
@@ -570,6 +566,58 @@ std::pair<std::size_t, std::size_t> cursoreAtteso(std::size_t colonnaIniziale,
     return {r, c};
 }
 
+struct CasoSegni {
+    const char* nome;
+    std::vector<int> tasti;
+    std::string riga;
+    std::size_t cursore;
+    friend void PrintTo(const CasoSegni& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class EditoreSegni : public testing::TestWithParam<CasoSegni> {};
+
+// A letter and the marks after it are one character for the cursor and for erasing, and the
+// screen shows the prompt and the line and nothing else: no mark left on the prompt's cell.
+TEST_P(EditoreSegni, LetteraESegniSonoUnCarattere) {
+    const CasoSegni& caso = GetParam();
+    constexpr std::size_t colonna = 15;
+    constexpr std::size_t larghezza = 80;
+    EditoreRiga editore(colonna, larghezza, {});
+    editore.impostaDomanda(std::string(colonna, '>'));
+    SchermoVirtuale schermo(colonna, larghezza);
+    for (const int tasto : caso.tasti) {
+        editore.applica(tasto);
+        schermo.scrivi(editore.daScrivere());
+    }
+    EXPECT_EQ(editore.testo(), caso.riga);
+    EXPECT_EQ(editore.cursore(), caso.cursore);
+    EXPECT_EQ(schermo.testo(), atteso(colonna, larghezza, editore.testo()));
+    EXPECT_EQ(schermo.cursore(), cursoreAtteso(colonna, larghezza, caso.riga, caso.cursore));
+}
+
+const std::string acuto = "\xcc\x81";
+const std::string puntoSotto = "\xcc\xa3";
+
+const CasoSegni casiSegni[] = {
+    {"sinistraNonSiFermaTraLetteraESegno", t("e" + acuto + "x") + std::vector<int>{L, L} + t("a"),
+     "ae" + acuto + "x", 1},
+    {"destraNonSiFermaTraLetteraESegno", t("e" + acuto + "x") + std::vector<int>{H, R} + t("a"),
+     "e" + acuto + "ax", 4},
+    {"piuSegniSuUnaLettera", t("a" + acuto + puntoSotto + "b") + std::vector<int>{L, L, X}, "b", 0},
+    {"cancellaToglieLetteraESegno", t("xe" + acuto) + std::vector<int>{B}, "x", 1},
+    {"cancAvantiToglieLetteraESegno", t("e" + acuto + "x") + std::vector<int>{H, X} + t("y"), "yx",
+     1},
+    {"unSegnoDaSoloCancellato", t(acuto) + std::vector<int>{B}, "", 0},
+    {"unSegnoDaSoloPoiUnaLetteraPrima", t(acuto) + std::vector<int>{H} + t("x"), "x" + acuto, 1},
+    {"unSegnoDaSoloSvuotato",
+     t("a" + acuto) + std::vector<int>{H} + t(acuto) + std::vector<int>{ESC}, "", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, EditoreSegni, testing::ValuesIn(casiSegni),
+                         [](const testing::TestParamInfo<CasoSegni>& info) {
+                             return info.param.nome;
+                         });
+
 // Random edits of lines with wide characters, combining marks and wrapping, at narrow widths:
 // after every key the screen shows exactly the prompt and the line, and the cursor stands where
 // the editor's cursor is.
@@ -580,6 +628,7 @@ TEST(EditoreSulloSchermo, OgniTastoLasciaLoSchermoComeLaRiga) {
                                             "\xe6\xbc\xa2" /* 漢 */,
                                             "\xf0\x9f\x9a\x80" /* 🚀 */,
                                             "e\xcc\x81" /* e + combining acute */,
+                                            "\xcc\xa3" /* a combining dot below alone */,
                                             "\xe2\x9a\xbd" /* ⚽ */};
     const std::vector<int> movimenti = {L, R, H, E, B, X, B, L, 0x17 /* Ctrl-W */, U, D};
     std::mt19937 generatore(20261216);
@@ -588,6 +637,7 @@ TEST(EditoreSulloSchermo, OgniTastoLasciaLoSchermoComeLaRiga) {
         const std::size_t larghezza = 4 + generatore() % 17;
         const std::size_t colonna = generatore() % larghezza;
         EditoreRiga editore(colonna, larghezza, storico);
+        editore.impostaDomanda(std::string(colonna, '>'));
         SchermoVirtuale schermo(colonna, larghezza);
         std::string tasti;
         for (int k = 0; k < 40; ++k) {
