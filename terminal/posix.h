@@ -27,6 +27,12 @@ void preparaModi();
 void ripristinaModi();
 void impostaModoDiGioco();
 bool inPrimoPiano();
+// The same for the terminal on `descrittore`; true where that is not a terminal the game has.
+bool inPrimoPianoSu(int descrittore);
+// Where `descrittore` is a terminal the game is in the background of, the game stops until it
+// is brought to the foreground, as a write there stops it under stty tostop: a game in the
+// background writes nothing on a terminal somebody else is using.
+void attendiPrimoPianoPerScrivere(int descrittore);
 
 // At a terminal, ends the line the cursor stands on unless it is already at a line's start:
 // from the end of the line being edited, when one is.

@@ -19,6 +19,7 @@ constexpr int ingresso = STDIN_FILENO;
 // Read by the signal handlers, so plain globals only, written before any handler is installed.
 termios modiOriginali{};
 termios modoGioco{};
+termios modoGiocoLetto{}; // the game's mode as the terminal took it, to tell when it changed
 volatile std::sig_atomic_t modiSalvati = 0;
 volatile std::sig_atomic_t ripreso = 0;        // for the reader: redraw what was on the screen
 volatile std::sig_atomic_t riprese = 0;        // how many SIGCONT came, for a background start
@@ -76,19 +77,23 @@ bool ignorato(int segnale) {
     return sigaction(segnale, nullptr, &attuale) == 0 && attuale.sa_handler == SIG_IGN;
 }
 
-// Each SIGTTIN stops the game until it is continued, by fg or by bg; in an orphaned process
-// group nothing stops it, and its reads will tell.
-void attendiPrimoPiano() {
-    if (ignorato(SIGTTIN)) {
+// Each `segnale` (SIGTTIN or SIGTTOU) stops the game until it is continued, by fg or by bg; in
+// an orphaned process group nothing stops it, and what it then does will tell.
+void attendiPrimoPianoSu(int descrittore, int segnale) {
+    if (ignorato(segnale)) {
         return;
     }
-    while (!inPrimoPiano()) {
+    while (!inPrimoPianoSu(descrittore)) {
         const std::sig_atomic_t ripresePrima = riprese;
-        kill(0, SIGTTIN);
+        kill(0, segnale);
         if (riprese == ripresePrima) {
             return;
         }
     }
+}
+
+void attendiPrimoPiano() {
+    attendiPrimoPianoSu(ingresso, SIGTTIN);
 }
 
 // Restore the terminal, then die of the signal as if there were no handler, so that the shell
@@ -102,7 +107,7 @@ void suSegnaleFatale(int segnale) {
     errno = erroreSalvato;
 }
 
-struct sigaction azioneSospensione {};
+struct sigaction azioneArresto {};
 
 // Whether a stop would likely be thrown away: the process group is orphaned when the parent is in
 // it or in another session, as when no job-control shell started the game (a desktop entry,
@@ -122,46 +127,75 @@ bool gruppoOrfano() {
     return orfanoAllInizio != 0 || getppid() != genitoreAllInizio;
 }
 
-// Ctrl-Z: the terminal's own modes back, then stop; the game's mode comes back on SIGCONT. Where
-// the system throws the stop away, the game goes on in its own mode at once, as if nothing was
-// pressed.
-void suSospensione(int) {
-    const int erroreSalvato = errno;
-    if (!inPrimoPiano()) {
-        errno = erroreSalvato;
-        return;
-    }
-    if (!gruppoOrfano()) {
-        vaiACapo(); // the shell's report starts on a line of its own
-    }
-    ripristinaModi();
-    modiAllaShell = 1;
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t sospensione;
-    sigemptyset(&sospensione);
-    sigaddset(&sospensione, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &sospensione, nullptr);
-    raise(SIGTSTP); // stops here until continued, unless the system throws the stop away
-    sigprocmask(SIG_BLOCK, &sospensione, nullptr);
-    sigaction(SIGTSTP, &azioneSospensione, nullptr);
-    // SIGCONT is blocked in this handler: pending, it tells of a stop, and its own handler
-    // then puts the game's mode back; without it there was no stop.
+// The stop `segnale` asks for, as if there were no handler: here until continued, unless the
+// system throws the stop away.
+void fermatiCon(int segnale) {
+    signal(segnale, SIG_DFL);
+    sigset_t arresto;
+    sigemptyset(&arresto);
+    sigaddset(&arresto, segnale);
+    sigprocmask(SIG_UNBLOCK, &arresto, nullptr);
+    raise(segnale);
+    sigprocmask(SIG_BLOCK, &arresto, nullptr);
+    sigaction(segnale, &azioneArresto, nullptr);
+}
+
+// SIGCONT is blocked in the stop handler: pending, it tells of a stop, and its own handler then
+// puts the game's mode back; without it there was no stop.
+bool fermatoDavvero() {
     sigset_t inAttesa;
     sigemptyset(&inAttesa);
     sigpending(&inAttesa);
-    if (sigismember(&inAttesa, SIGCONT) == 0) {
+    return sigismember(&inAttesa, SIGCONT) != 0;
+}
+
+// Ctrl-Z, and SIGTTIN or SIGTTOU from the terminal or from anyone: in the foreground the
+// terminal's own modes back, then stop; the game's mode comes back on SIGCONT. Where the system
+// throws the stop away, the game goes on in its own mode at once, as if nothing had come. In the
+// background a SIGTTIN or SIGTTOU stops the game as it would without a handler, and Ctrl-Z,
+// which never comes from the terminal there, does nothing.
+void suArresto(int segnale) {
+    const int erroreSalvato = errno;
+    const bool inPrimo = inPrimoPiano();
+    if (!inPrimo && segnale == SIGTSTP) {
+        errno = erroreSalvato;
+        return;
+    }
+    if (inPrimo) {
+        if (!gruppoOrfano()) {
+            vaiACapo(); // the shell's report starts on a line of its own
+        }
+        ripristinaModi();
+        modiAllaShell = 1;
+    }
+    fermatiCon(segnale);
+    if (inPrimo && !fermatoDavvero()) {
         modiAllaShell = 0; // never stopped: nothing to draw again
         impostaModoDiGioco();
     }
     errno = erroreSalvato;
 }
 
-// Only after a stop of the game's own, and in the foreground, is the screen drawn again: a
-// SIGCONT from outside, or bg, leaves the screen alone.
+// Whether the terminal's modes are no longer the game's: someone else had the terminal during a
+// stop the game could not see coming (SIGSTOP).
+bool modiCambiati() {
+    termios attuali{};
+    if (tcgetattr(ingresso, &attuali) != 0) {
+        return false;
+    }
+    return attuali.c_iflag != modoGiocoLetto.c_iflag || attuali.c_oflag != modoGiocoLetto.c_oflag ||
+           attuali.c_lflag != modoGiocoLetto.c_lflag ||
+           attuali.c_cc[VMIN] != modoGiocoLetto.c_cc[VMIN] ||
+           attuali.c_cc[VTIME] != modoGiocoLetto.c_cc[VTIME];
+}
+
+// Only in the foreground, and only after a stop that gave the terminal to someone else, is the
+// screen drawn again: a SIGCONT from outside that finds the modes untouched, or bg, leaves the
+// screen alone.
 void suRipresa(int) {
     const int erroreSalvato = errno;
     ++riprese;
-    if (modiAllaShell != 0 && inPrimoPiano()) {
+    if (inPrimoPiano() && modiSalvati != 0 && (modiAllaShell != 0 || modiCambiati())) {
         impostaModoDiGioco();
         modiAllaShell = 0;
         ripreso = 1;
@@ -193,8 +227,8 @@ void installa(int segnale, void (*gestore)(int), int opzioni) {
     azione.sa_mask = tuttiIGestiti();
     azione.sa_flags = opzioni;
     sigaction(segnale, &azione, nullptr);
-    if (segnale == SIGTSTP) {
-        azioneSospensione = azione;
+    if (gestore == suArresto) {
+        azioneArresto = azione; // the same for each of the stops
     }
 }
 
@@ -214,9 +248,17 @@ int terminaleDellIngresso() {
 
 } // namespace
 
+bool inPrimoPianoSu(int descrittore) {
+    const pid_t gruppo = tcgetpgrp(descrittore);
+    return gruppo < 0 || gruppo == getpgrp(); // not our controlling terminal: nobody else's
+}
+
 bool inPrimoPiano() {
-    const pid_t gruppo = tcgetpgrp(ingresso);
-    return gruppo < 0 || gruppo == getpgrp(); // not our controlling terminal: nobody else's modes
+    return inPrimoPianoSu(ingresso);
+}
+
+void attendiPrimoPianoPerScrivere(int descrittore) {
+    attendiPrimoPianoSu(descrittore, SIGTTOU);
 }
 
 void preparaModi() {
@@ -231,6 +273,9 @@ void preparaModi() {
         modoGioco = modoDiGiocoDa(modiOriginali);
         modiSalvati = 1;
         impostaModoDiGioco();
+        if (tcgetattr(ingresso, &modoGiocoLetto) != 0) {
+            modoGiocoLetto = modoGioco;
+        }
     }
 }
 
@@ -303,8 +348,10 @@ void installaGestori() {
             installa(segnale, suSegnaleFatale, SA_ONSTACK); // fails harmlessly where reserved
         }
     }
-    if (!ignorato(SIGTSTP)) {
-        installa(SIGTSTP, suSospensione, 0);
+    for (const int arresto : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        if (!ignorato(arresto)) {
+            installa(arresto, suArresto, 0);
+        }
     }
     installa(SIGCONT, suRipresa, 0);
     installa(SIGWINCH, suRidimensionamento, 0);

@@ -46,6 +46,16 @@ bool prossimaRiga(std::string& riga) {
     return editaRiga(sessione, schermo, riga);
 }
 
+// In the background the progress line would land among the shell's lines: none is drawn there,
+// and back in the foreground the next one starts afresh where the cursor is.
+bool avanzamentoVisibile() {
+    if (posix::inPrimoPianoSu(STDOUT_FILENO)) {
+        return true;
+    }
+    sessioneDelProcesso.avanzamento().cancella(); // forgotten, not erased
+    return false;
+}
+
 } // namespace
 
 Sessione& posix::sessione() {
@@ -102,6 +112,9 @@ bool uscitaSuTerminale() {
 }
 
 void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
+    if (!avanzamentoVisibile()) {
+        return;
+    }
     const bool nuova = riga == RigaDiAvanzamento::nuova;
     std::cout << sessioneDelProcesso.avanzamento().scrivi(
                      testo, nuova, sessioneDelProcesso.colonna(), colonneDelTerminale())
@@ -109,6 +122,9 @@ void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
 }
 
 void cancellaAvanzamento() {
+    if (!avanzamentoVisibile()) {
+        return;
+    }
     std::cout << sessioneDelProcesso.avanzamento().cancella() << std::flush;
 }
 

@@ -18,6 +18,9 @@ namespace {
 constexpr int uscita = STDOUT_FILENO;
 
 void scriviTutto(const char* dati, std::size_t quanti) {
+    if (quanti > 0) {
+        attendiPrimoPianoPerScrivere(uscita);
+    }
     scriviTuttoSu(uscita, dati, quanti);
 }
 

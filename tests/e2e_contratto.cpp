@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <vector>
 
@@ -93,6 +94,8 @@ struct Shell {
     std::vector<std::string> comando;
     // kill %1 of a stopped job: bash continues the job itself, dash leaves that to the user.
     std::string uccidiIlLavoro;
+    // When a job stops, bash puts the terminal in modes of its own; dash leaves the job's.
+    bool modiPropriAlloStop;
     friend void PrintTo(const Shell& shell, std::ostream* os) { *os << shell.comando.front(); }
 };
 
@@ -288,9 +291,87 @@ TEST_P(ShellInterattiva, ConTostopCtrlZInUnNomePoiKill) {
         << "still there after kill %1, in state " << statoProcesso(gioco);
 }
 
+// Whether the terminal is in the game's mode: single keys, no echo.
+bool nelModoDiGioco(const termios& modi) {
+    return (modi.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+// A stop sent by another process at the menu. The two the game can catch give the shell its
+// modes back, as Ctrl-Z does; SIGSTOP cannot be caught. Whatever the shell did with the terminal
+// meanwhile, after fg the game has its own mode again and a key acts at once.
+TEST_P(ShellInterattiva, FermatoDaUnAltroProcessoPoiFg) {
+    for (const int segnale : {SIGTTIN, SIGTTOU, SIGSTOP}) {
+        SCOPED_TRACE(strsignal(segnale));
+        ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+        shell->segna();
+        ASSERT_EQ(kill(gioco, segnale), 0);
+        ASSERT_TRUE(finChe([&] { return fermo(); }, 30s)) << "not stopped";
+        ASSERT_TRUE(shell->attendi(promptShell));
+        if (segnale != SIGSTOP) {
+            ASSERT_NO_FATAL_FAILURE(comando("stty -a"));
+            EXPECT_NE(shell->dalSegno().find(" icanon"), std::string::npos) << shell->dalSegno();
+        }
+        // A newline, not Enter: with the game's mode left on, Enter is no line end to a shell.
+        shell->segna();
+        shell->digita("fg\n");
+        ASSERT_TRUE(shell->attendi(tombola + "\r\n"));
+        if (segnale != SIGSTOP || GetParam().modiPropriAlloStop) {
+            // The shell had the terminal in its modes: the game's prompt is drawn again.
+            ASSERT_TRUE(shell->attendi("scelta : "));
+        }
+        ASSERT_TRUE(finChe([&] { return nelModoDiGioco(shell->modiAttuali()); }, 30s))
+            << "the game's mode not back after fg";
+        shell->segna();
+        shell->digita("1");
+        ASSERT_TRUE(shell->attendi("inserire ? : "));
+        const std::string dopo = shell->dalSegno();
+        EXPECT_EQ(dopo.substr(0, dopo.find(schermo::pulizia())).find('1'), std::string::npos)
+            << dopo;
+        shell->digita("\x03");
+        ASSERT_TRUE(shell->attendi(promptShell));
+    }
+}
+
+// Ctrl-Z and bg during a long generation: in the background the game writes nothing on the
+// terminal, neither its progress line nor its next screen, which waits, stopped, for fg.
+TEST_P(ShellInterattiva, InBackgroundNonScriveNulla) {
+    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(*shell));
+    shell->digita("Anna\r");
+    ASSERT_TRUE(shell->attendi(schermo::domandaSchede()));
+    shell->segna();
+    shell->digita("3000000\r");
+    ASSERT_TRUE(shell->attendi("generazione schede"));
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    // One mark for all the game's time in the background.
+    shell->segna();
+    shell->digita("bg\r");
+    ASSERT_TRUE(shell->attendi(promptShell));
+    ASSERT_TRUE(finChe([&] { return !fermo(); }, 30s)) << "not continued by bg";
+    ASSERT_TRUE(finChe([&] { return fermo(); }, 300s)) << "not stopped at its next screen";
+    // The shell's answer comes after all the game wrote before its stop.
+    shell->digita("echo la shell $((6 * 7))\r");
+    ASSERT_TRUE(shell->attendiChe([](const std::string& scritto) {
+        const std::size_t risposta = scritto.find("la shell 42");
+        return risposta != std::string::npos &&
+               scritto.find(promptShell, risposta) != std::string::npos;
+    }));
+    const std::string inBackground = shell->dalSegno();
+    EXPECT_EQ(inBackground.find("generazione schede"), std::string::npos) << inBackground;
+    EXPECT_EQ(inBackground.find("\x1b"
+                                "8"),
+              std::string::npos)
+        << inBackground;
+    EXPECT_EQ(inBackground.find("scelta"), std::string::npos) << inBackground;
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    ASSERT_TRUE(shell->attendi("scelta : "));
+    shell->digita("\x03");
+    ASSERT_TRUE(shell->attendi(promptShell));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shell, ShellInterattiva,
-                         testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1"},
-                                         Shell{{"dash", "-i"}, "kill %1; kill -CONT %1"}),
+                         testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1", true},
+                                         Shell{{"dash", "-i"}, "kill %1; kill -CONT %1", false}),
                          [](const testing::TestParamInfo<Shell>& info) {
                              return info.param.comando.front();
                          });
