@@ -406,16 +406,4 @@ void Decodificatore::saltaContinuazioni(int primo) {
     }
 }
 
-int decodificaTastoConsole(const std::function<int()>& leggiCodice) {
-    const int codice = leggiCodice();
-    if (codice < 0) {
-        return fine;
-    }
-    if (codice == 0 || codice == 224) {
-        leggiCodice(); // which special key it was does not matter to any screen
-        return speciale;
-    }
-    return codice & 0xFF;
-}
-
 } // namespace tasti

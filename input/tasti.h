@@ -94,9 +94,4 @@ private:
     bool c2InArrivo = false; // that character began with 0xC2, as the C1 controls do
 };
 
-// The same for the Windows console's key codes, which leggiCodice yields one at a time: a
-// special key comes as 0 or 224 followed by a second code, and both give one speciale; a
-// negative code is the end of input.
-int decodificaTastoConsole(const std::function<int()>& leggiCodice);
-
 } // namespace tasti

@@ -1,5 +1,5 @@
-// The console services on Windows: at a console, keys from the C runtime's _getch and words from
-// the console's own line input, read as UTF-16 and held as UTF-8; standard input that is not a
+// The console services on Windows: at a console, keys from the console's input events and words
+// from its own line input, read as UTF-16 and held as UTF-8; standard input that is not a
 // console (a pipe, a file) goes through the input core exactly as on POSIX. The screen is cleared
 // with escape sequences where the console takes them, through the console API elsewhere.
 //
@@ -8,6 +8,7 @@
 
 #include "terminale.h"
 
+#include "eventi_console.h"
 #include "nomi.h"
 #include "servizi_windows.h"
 #include "sessione.h"
@@ -15,7 +16,7 @@
 #include "utf16.h"
 
 #include <cerrno>
-#include <conio.h>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -31,8 +32,8 @@ HANDLE uscita() {
     return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
-// Ctrl-C: an ASCII control the console hands _getch as a key, since _getch reads with the
-// console's processing of it turned off.
+// Ctrl-C, where the console hands it over as a key rather than to the handler: with its
+// processing of Ctrl-C turned off.
 constexpr int ctrlC = 3;
 // Ctrl-Z at the start of a console line ends the input, as the C runtime takes it.
 constexpr char16_t ctrlZ = 0x1A;
@@ -51,55 +52,31 @@ void abilitaSequenze() {
         SetConsoleMode(uscita(), modoOriginale | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
-bool soloModificatore(WORD tasto) {
-    switch (tasto) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_CAPITAL:
-    case VK_NUMLOCK:
-    case VK_SCROLL:
-    case VK_LWIN:
-    case VK_RWIN:
-        return true;
-    default:
-        return false;
-    }
-}
+tasti::TastiDaEventi tastiDaEventi;
 
-// Reads the console's events up to the next key press. A key without a character (arrows,
-// F-keys, Delete, Home and the like) or one pressed with Alt (not AltGr, which is Alt with Ctrl)
-// is taken here and reported as special: some consoles hand _getch an Alt+key as the bare key.
-// Any other key is left for _getch. What _getch would skip anyway (releases, modifiers alone,
-// mouse and focus events) is dropped.
-bool tastoSpecialeTolto() {
+// The next key from the console's own input events, which carry each character as UTF-16 and
+// each special key by its virtual-key code, whatever the code page; fine once the console's
+// input is gone. Mouse, focus and size events are no keys. A key repeated by holding it down
+// comes as an event a repeat.
+int tastoDallaConsole() {
     const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
-    if (!console(ingresso)) {
-        return false;
-    }
     for (;;) {
         INPUT_RECORD evento;
         DWORD letti = 0;
-        if (WaitForSingleObject(ingresso, INFINITE) != WAIT_OBJECT_0 ||
-            PeekConsoleInputA(ingresso, &evento, 1, &letti) == 0) {
-            return false;
+        if (ReadConsoleInputW(ingresso, &evento, 1, &letti) == 0) {
+            return tasti::fine;
         }
-        if (letti == 0) {
+        if (letti == 0 || evento.EventType != KEY_EVENT) {
             continue;
         }
         const KEY_EVENT_RECORD& tasto = evento.Event.KeyEvent;
-        if (evento.EventType == KEY_EVENT && tasto.bKeyDown &&
-            !soloModificatore(tasto.wVirtualKeyCode)) {
-            const DWORD stato = tasto.dwControlKeyState;
-            const bool alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-            const bool ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-            const bool speciale = (alt && !ctrl) || tasto.uChar.AsciiChar == 0;
-            if (speciale) {
-                ReadConsoleInputA(ingresso, &evento, 1, &letti);
-            }
-            return speciale;
+        const int codice =
+            tastiDaEventi.tasto({tasto.bKeyDown != 0, tasto.wVirtualKeyCode,
+                                 static_cast<char16_t>(tasto.uChar.UnicodeChar),
+                                 static_cast<std::uint32_t>(tasto.dwControlKeyState)});
+        if (codice != tasti::TastiDaEventi::nessuno) {
+            return codice;
         }
-        ReadConsoleInputA(ingresso, &evento, 1, &letti);
     }
 }
 
@@ -231,17 +208,14 @@ int leggiTasto() {
     if (!ingressoDaConsole()) {
         return tastoOFine(sessione);
     }
-    if (tastoSpecialeTolto()) {
-        return tasti::speciale;
-    }
-    const int codice = tasti::decodificaTastoConsole([] { return _getch(); });
+    const int codice = tastoDallaConsole();
     if (codice == ctrlC) {
         terminaPerCtrlC();
     }
     if (codice == tasti::fine) {
         terminaAllaFineDellIngresso();
     }
-    return codice;
+    return codice > 255 ? tasti::speciale : codice; // a screen acts on no special key
 }
 
 std::string leggiParola() {

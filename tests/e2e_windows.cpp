@@ -405,3 +405,84 @@ TEST_F(WindowsInTmuxUtf8, INomiRestanoComeScritti) {
 }
 
 } // namespace
+
+namespace {
+
+// The keys of an Italian keyboard, and letters whose look-alikes are commands (ě and ē for e, ť
+// for t, č for c, fullwidth and superscript digits and letters): at the menu and in a match they
+// change nothing, and the game goes on to its normal end.
+TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
+    if (saltaSenzaTmuxOExe()) {
+        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
+    }
+    const std::vector<std::string> lettere = {
+        "\xc3\xb2",     "\xc3\xa0", "\xc3\xa8",     "\xc3\xac",
+        "\xc3\xb9",     "\xc3\xa9",                              // ò à è ì ù é
+        "\xc3\xa7",     "\xc2\xb0", "\xc2\xa3",                  // ç ° £
+        "\xc4\x9b",     "\xc4\x93", "\xc5\xa5",     "\xc4\x8d",  // ě ē ť č
+        "\xef\xbd\x96", "\xc2\xb9", "\xef\xbc\x91", "\xc2\xb3"}; // ｖ ¹ １ ³
+    std::string tutte;
+    for (const std::string& lettera : lettere) {
+        tutte += lettera;
+    }
+    const auto finestra = finestraWindows(100, 60, "echo STATO=$?; sleep 120");
+    const auto attendiRiga = [&](const std::string& testo) {
+        EXPECT_TRUE(finestra->attendiChe(
+            [&](const std::vector<std::string>& righe) { return conRighe(righe, testo) > 0; }, 60s))
+            << testo << " in " << testing::PrintToString(finestra->righe());
+    };
+    attendiRiga("scelta :");
+    const std::vector<std::string> menu = finestra->righe();
+    // Each letter is one key without a command: the menu again, the same.
+    for (const std::string& lettera : lettere) {
+        finestra->scrivi(lettera);
+    }
+    // v comes after them all: the listing shows, and nothing that another command would bring.
+    finestra->premi("v");
+    attendiRiga("Nessun giocatore inserito!!");
+    finestra->premi("k");
+    ASSERT_TRUE(finestra->attendiChe(
+        [&](const std::vector<std::string>& righe) { return righe == menu; }, 60s))
+        << testing::PrintToString(finestra->righe());
+
+    for (const char* nome : {"Anna", "Bruno"}) {
+        finestra->premi("1");
+        attendiRiga("quanti giocatori vuoi inserire ? :");
+        finestra->premi("1 Enter");
+        attendiRiga("Nome :");
+        finestra->scrivi(nome);
+        finestra->premi("Enter");
+        attendiRiga("Quantita' schede ? :");
+        finestra->premi("1 Enter");
+        attendiRiga("scelta :");
+    }
+    finestra->premi("3");
+    attendiRiga("[t] -> termina");
+    const std::vector<std::string> estrazione = finestra->righe();
+    finestra->scrivi(tutte); // typed ahead, all at once
+    // v comes after them all: the cards show under the same draw, which no letter ended.
+    finestra->premi("v");
+    attendiRiga("Giocatore n.2 : Bruno");
+    const std::vector<std::string> conLeSchede = finestra->righe();
+    EXPECT_EQ(rigaDelNumero(conLeSchede), rigaDelNumero(estrazione))
+        << testing::PrintToString(conLeSchede);
+    EXPECT_EQ(conRighe(conLeSchede, "Partita terminata!!"), 0u)
+        << testing::PrintToString(conLeSchede);
+    // The key that closes the listing goes on to the next draw, as c does.
+    finestra->premi("k");
+    ASSERT_TRUE(finestra->attendiChe(
+        [&](const std::vector<std::string>& righe) {
+            return conRighe(righe, "[t] -> termina") == 1 &&
+                   rigaDelNumero(righe) != rigaDelNumero(estrazione);
+        },
+        60s))
+        << testing::PrintToString(finestra->righe());
+    finestra->premi("t");
+    attendiRiga("Partita terminata!!");
+    finestra->premi("k");
+    attendiRiga("scelta :");
+    finestra->premi("e");
+    attendiRiga("STATO=0");
+}
+
+} // namespace

@@ -255,45 +255,6 @@ const Caso casiRiga[] = {
 INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTastiRiga, testing::ValuesIn(casiRiga),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
 
-struct CasoConsole {
-    const char* nome;
-    std::vector<int> codici;
-    std::vector<int> tasti;
-    friend void PrintTo(const CasoConsole& caso, std::ostream* os) { *os << caso.nome; }
-};
-
-class DecodificaTastiConsole : public testing::TestWithParam<CasoConsole> {};
-
-// The Windows console's codes: a special key is two codes, folded into one.
-TEST_P(DecodificaTastiConsole, DaiCodiciAiTasti) {
-    const std::vector<int>& codici = GetParam().codici;
-    std::size_t posizione = 0;
-    const auto leggi = [&] { return posizione < codici.size() ? codici.at(posizione++) : -1; };
-    std::vector<int> tastiLetti;
-    for (int tasto = 0; tasto != F;) {
-        tasto = tasti::decodificaTastoConsole(leggi);
-        tastiLetti.push_back(tasto);
-    }
-    EXPECT_EQ(tastiLetti, GetParam().tasti);
-    EXPECT_EQ(posizione, codici.size());
-}
-
-const CasoConsole casiConsole[] = {
-    {"lettereECifre", {'1', 'e', 'v', 'c'}, {'1', 'e', 'v', 'c', F}},
-    {"invioECancella", {13, 8}, {13, 8, F}},
-    {"canc", {224, 83}, {S, F}},
-    {"frecce", {224, 72, 224, 80, 224, 75, 224, 77}, {S, S, S, S, F}},
-    {"tastiFunzione", {0, 59, 0, 68, 224, 133, 224, 134}, {S, S, S, S, F}},
-    {"altUno", {0, 120}, {S, F}},
-    {"altSeguitoDaTre", {0, 49, '3'}, {S, '3', F}},
-    {"soloIBassiOttoBit", {256 + 'e'}, {'e', F}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Tabella, DecodificaTastiConsole, testing::ValuesIn(casiConsole),
-                         [](const testing::TestParamInfo<CasoConsole>& info) {
-                             return info.param.nome;
-                         });
-
 // A platform's reads, block by block, become one byte at a time: a read that finds nothing in
 // the wait is no byte, the end of the input stays the end, and so does Ctrl-D's.
 TEST(FlussoDiByte, DaiBlocchiAiByte) {

@@ -1,0 +1,106 @@
+#include "eventi_console.h"
+#include "tasti.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using namespace tasti::console;
+
+constexpr int S = tasti::speciale;
+constexpr int N = tasti::TastiDaEventi::nessuno;
+
+// A key pressed, with the character it types and the control keys held.
+tasti::EventoTasto giu(std::uint16_t tasto, char16_t carattere, std::uint32_t controlli = 0) {
+    return {true, tasto, carattere, controlli};
+}
+
+tasti::EventoTasto su(std::uint16_t tasto, char16_t carattere = 0, std::uint32_t controlli = 0) {
+    return {false, tasto, carattere, controlli};
+}
+
+// Virtual keys of an Italian keyboard, beside the console's own.
+constexpr std::uint16_t vkOGrave = 0xC0;    // ò, ç with Shift, @ with AltGr
+constexpr std::uint16_t vkAGrave = 0xDE;    // à, ° with Shift, # with AltGr
+constexpr std::uint16_t vkUGrave = 0xBF;    // ù, § with Shift
+constexpr std::uint16_t vkPacchetto = 0xE7; // a character with no key of its own (IME, paste)
+
+struct Caso {
+    const char* nome;
+    std::vector<tasti::EventoTasto> eventi;
+    std::vector<int> tasti;
+    friend void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class TastiDaEventi : public testing::TestWithParam<Caso> {};
+
+TEST_P(TastiDaEventi, DagliEventiAiTasti) {
+    tasti::TastiDaEventi lettore;
+    std::vector<int> letti;
+    for (const tasti::EventoTasto& evento : GetParam().eventi) {
+        letti.push_back(lettore.tasto(evento));
+    }
+    EXPECT_EQ(letti, GetParam().tasti);
+}
+
+// Whatever the console's code page, the event carries the character itself: à is U+00E0 under
+// 1252, where its byte is 224, the first code of a special key to _getch, as under 850.
+const Caso casi[] = {
+    {"comandi",
+     {giu('1', u'1'), giu('E', u'e'), giu('V', u'v'), giu('C', u'c'), giu('T', u't'),
+      giu(0xBD, u'-')},
+     {'1', 'e', 'v', 'c', 't', '-'}},
+    {"lettereItaliane",
+     {giu(vkOGrave, u'\u00f2'), giu(vkAGrave, u'\u00e0'), giu(0xBA, u'\u00e8'),
+      giu(0xDD, u'\u00ec'), giu(vkUGrave, u'\u00f9'), giu(0xBA, u'\u00e9', maiuscole),
+      giu(vkOGrave, u'\u00e7', maiuscole), giu(vkAGrave, u'\u00b0', maiuscole),
+      giu('3', u'\u00a3', maiuscole)},
+     {S, S, S, S, S, S, S, S, S}},
+    {"nessunSosiaAgisce",
+     {giu('E', u'\u011b'), giu('E', u'\u0113'), giu('T', u'\u0165'), giu('C', u'\u010d'),
+      giu(vkPacchetto, u'\uff56'), giu(vkPacchetto, u'\u00b9'), giu(vkPacchetto, u'\uff11'),
+      giu(vkPacchetto, u'\u00b3')},
+     {S, S, S, S, S, S, S, S}},
+    {"coppiaSurrogata", {giu(vkPacchetto, u'\xd83d'), giu(vkPacchetto, u'\xde00')}, {N, S}},
+    {"mezzaCoppiaPoiUnComando", {giu(vkPacchetto, u'\xd83d'), giu('V', u'v')}, {N, 'v'}},
+    {"frecceConModificatori",
+     {giu(vkSinistra, 0, ctrlSinistro), giu(vkSu, 0, maiuscole), giu(vkDestra, 0, altSinistro),
+      giu(vkGiu, 0)},
+     {tasti::sinistra, tasti::su, tasti::destra, tasti::giu}},
+    {"inizioFineCancEsc",
+     {giu(vkInizio, 0), giu(vkFine, 0, ctrlDestro), giu(vkCanc, 0), giu(vkEsc, 0x1B)},
+     {tasti::inizioRiga, tasti::fineRiga, tasti::cancellaAvanti, tasti::esc}},
+    {"altriSpeciali",
+     {giu(vkPaginaSu, 0), giu(vkPaginaGiu, 0), giu(vkIns, 0), giu(vkF1, 0),
+      giu(vkF1 + 11, 0, maiuscole), giu(vkF24, 0), giu(vkPausa, 0)},
+     {S, S, S, S, S, S, S}},
+    {"rilasciEModificatoriDaSoli",
+     {giu(vkShift, 0, maiuscole), giu(vkCtrl, 0, ctrlSinistro), giu(vkAlt, 0, altSinistro),
+      giu(vkShiftSinistro, 0), giu(vkBloccoMaiuscole, 0), giu(vkWinSinistro, 0), su('E', u'e'),
+      su(vkShift)},
+     {N, N, N, N, N, N, N, N}},
+    {"invioECancella",
+     {giu(vkInvio, u'\r'), giu(vkInvio, u'\n', ctrlSinistro), giu(vkBackspace, 0x08),
+      giu(vkBackspace, 0x7F, ctrlSinistro)},
+     {tasti::invio, tasti::invio, tasti::cancella, tasti::cancella}},
+    {"ctrlC", {giu('C', 0x03, ctrlSinistro)}, {3}},
+    {"altConUnTasto", {giu('1', u'1', altSinistro), giu('E', u'e', altDestro)}, {S, S}},
+    {"altGrScrive", {giu(vkOGrave, u'@', altDestro | ctrlSinistro)}, {'@'}},
+    {"altETastierino",
+     {giu(vkAlt, 0, altSinistro), giu(0x60, 0, altSinistro), giu(0x62, 0, altSinistro),
+      giu(0x64, 0, altSinistro), giu(0x62, 0, altSinistro), su(0x62, 0, altSinistro),
+      su(vkAlt, u'\u00f2')},
+     {N, N, N, N, N, N, S}},
+    {"tastoMortoPoiLaSuaLettera", {giu(vkAGrave, 0), giu('E', u'\u00ea')}, {S, S}},
+    {"tastoSenzaCarattere", {giu(0xB3 /* media */, 0)}, {S}},
+    {"tabEControlli", {giu(vkTab, u'\t'), giu('A', 0x01, ctrlSinistro)}, {'\t', 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, TastiDaEventi, testing::ValuesIn(casi),
+                         [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
+} // namespace
