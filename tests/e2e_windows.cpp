@@ -1,7 +1,7 @@
-// The Windows build, run under wine inside a pseudo-terminal and in tmux: _getch receives the keys
-// typed there and the console's line input the names. Wine's console draws the screen its own
-// way, so what it shows in a pseudo-terminal is compared as visible text. Skipped unless the game
-// under test is a Windows build: TOMBOLA_ESEGUIBILE_PROVA names the tombola.exe, and
+// The Windows build, run under wine inside a pseudo-terminal and in tmux: the console's input
+// events carry the keys typed there and its line input the names. Wine's console draws the screen
+// its own way, so what it shows in a pseudo-terminal is compared as visible text. Skipped unless
+// the game under test is a Windows build: TOMBOLA_ESEGUIBILE_PROVA names the tombola.exe, and
 // TOMBOLA_LANCIATORE the wine to run it with.
 
 #include "processo.h"
@@ -483,6 +483,29 @@ TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
     attendiRiga("scelta :");
     finestra->premi("e");
     attendiRiga("STATO=0");
+}
+
+} // namespace
+
+namespace {
+
+// Keys typed ahead keep their order across the switches between single keys and a name's line:
+// a menu key, a number, a name, a number and a menu key, all typed before the game reads any.
+TEST(WindowsInTmux, TastiDigitatiPrimaRestanoInOrdine) {
+    if (saltaSenzaTmuxOExe()) {
+        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
+    }
+    const auto finestra = finestraWindows(100, 40, "sleep 120");
+    ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
+    finestra->premi("1 2 Enter A n n a Enter 1 Enter B r u n o Enter 2 Enter v");
+    EXPECT_TRUE(finestra->attendiChe(
+        [](const std::vector<std::string>& righe) {
+            return conRighe(righe, "   Giocatore n.1 : Anna") == 1 &&
+                   conRighe(righe, "   Giocatore n.2 : Bruno") == 1;
+        },
+        60s))
+        << testing::PrintToString(finestra->righe());
+    finestra->premi("k");
 }
 
 } // namespace
