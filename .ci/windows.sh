@@ -27,8 +27,20 @@ echo "tombola.exe: stripped, $(stat -c %s "$exe") bytes, with its icon and versi
 
 (cd "$build" && cpack)
 zip=$(ls "$build"/tombola-*-win64.zip)
-[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE README.md tombola.exe " ]
-echo "$zip: the exe, README.md and LICENSE"
+[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE.txt README.txt tombola.exe " ]
+# The texts are Windows players' own, every line ending in CR LF.
+leggimi=$(unzip -p "$zip" README.txt)
+grep -q 'Start menu, Tombola' <<<"$leggimi"
+if grep -q -E 'apt-get|man tombola' <<<"$leggimi"; then
+    echo "the Windows README is the Linux one" >&2
+    exit 1
+fi
+for testo in README.txt LICENSE.txt; do
+    [ "$(unzip -p "$zip" "$testo" | grep -c $'\r$')" -eq "$(unzip -p "$zip" "$testo" | wc -l)" ]
+done
+echo "$zip: the exe, README.txt and LICENSE.txt, with CR LF line ends"
+grep -q -x -F '!define MUI_FINISHPAGE_RUN "$INSTDIR\.\tombola.exe"' "$build/_CPack_Packages/win64/NSIS/project.nsi"
+echo "the installer's last page offers to start the game"
 
 installatore=$(ls "$build"/tombola-*-win64.exe)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$build/wine-installazione"
@@ -38,7 +50,7 @@ rm -rf "$WINEPREFIX"
 wineserver -w
 cartella="$WINEPREFIX/drive_c/Program Files/tombola"
 chiave='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tombola'
-[ -f "$cartella/tombola.exe" ] && [ -f "$cartella/Uninstall.exe" ]
+[ -f "$cartella/tombola.exe" ] && [ -f "$cartella/Uninstall.exe" ] && [ -f "$cartella/README.txt" ]
 collegamento=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Tombola.lnk')
 [ -n "$collegamento" ]
 grep -q -F 'C:\Program Files\tombola\tombola.exe' <<<"$(strings "$collegamento")"
@@ -57,4 +69,8 @@ if "$wine64" reg query "$chiave" >/dev/null 2>&1; then
     echo "the uninstaller left the entry in the list of programs" >&2
     exit 1
 fi
-echo "uninstalled: the game, its Start-menu entry and its entry in the list of programs are gone"
+if "$wine64" reg query 'HKLM\Software\The tombola developers' >/dev/null 2>&1; then
+    echo "the uninstaller left the vendor's registry key behind" >&2
+    exit 1
+fi
+echo "uninstalled: the game, its Start-menu entry, its entry in the list of programs and its registry keys are gone"

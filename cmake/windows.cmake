@@ -1,5 +1,5 @@
 # The Windows download: tombola.exe stripped, with the project's icon and version information,
-# and CPack's ZIP (the exe, README, LICENSE) and NSIS installer (a Start-menu entry, an
+# and CPack's ZIP (the exe, README.txt, LICENSE.txt) and NSIS installer (a Start-menu entry, an
 # uninstaller, an entry in the system's list of programs).
 
 # The icon, drawn from desktop/tombola.svg at the sizes Windows shows it (Debian packages
@@ -55,7 +55,14 @@ if(MINGW)
 endif()
 
 install(TARGETS tombola RUNTIME DESTINATION .)
-install(FILES README.md LICENSE DESTINATION .)
+# Texts for Windows players, with Windows' line ends and a name Explorer opens: the README of the
+# sources is the Linux one.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/pacchetto/windows/README.txt.in
+               ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt @ONLY
+               NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+        DESTINATION .)
 
 set(CPACK_PACKAGE_NAME tombola)
 set(CPACK_PACKAGE_VENDOR "The tombola developers")
@@ -80,5 +87,13 @@ set(CPACK_NSIS_PACKAGE_NAME tombola)
 set(CPACK_NSIS_DISPLAY_NAME "tombola ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME tombola.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The installer's last page offers to start the game.
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN tombola.exe)
+# CPack removes the game's own key under the vendor's and leaves the vendor's, empty: these
+# commands run after that removal.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 set(CPACK_STRIP_FILES ON)
+# Every value reaches the installer's script as written here, quotes and backslashes included.
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
