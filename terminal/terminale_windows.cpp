@@ -42,6 +42,7 @@ constexpr DWORD bloccoConsole = 1024;
 DWORD modoOriginale = 0;
 bool modoSalvato = false;
 bool sequenzeAttive = false;
+bool sequenzeProvate = false;
 
 void abilitaSequenze() {
     if (GetConsoleMode(uscita(), &modoOriginale) == 0) {
@@ -237,9 +238,24 @@ std::string leggiParola() {
 void pulisciSchermo() {
     const HANDLE schermo = uscita();
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (sequenzeAttive || !console(schermo) || GetConsoleScreenBufferInfo(schermo, &info) == 0) {
+    if (!console(schermo) || GetConsoleScreenBufferInfo(schermo, &info) == 0) {
         std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
         return;
+    }
+    if (sequenzeAttive) {
+        std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+        if (sequenzeProvate) {
+            return;
+        }
+        // Wine's window console takes the virtual-terminal mode and then prints the sequences as
+        // text. Carried out, they leave the cursor at the window's first column; printed, a dozen
+        // columns on. The first clear tells, and the console API clears from then on.
+        sequenzeProvate = true;
+        if (GetConsoleScreenBufferInfo(schermo, &info) == 0 ||
+            info.dwCursorPosition.X == info.srWindow.Left) {
+            return;
+        }
+        sequenzeAttive = false;
     }
     std::cout.flush();
     const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);

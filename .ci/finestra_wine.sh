@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows build $1 in wine's own window console (the one a Start-menu entry opens), on a
+# virtual X display, looked at as a person sees it: the screen is cleared, with nothing of the
+# clear's escape sequences printed on it, and e ends the game.
+set -euo pipefail
+exe=$(realpath "$1")
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$(dirname "$exe")/wine"
+schermo=:$((90 + RANDOM % 9))
+cartella=$(mktemp -d)
+Xvfb "$schermo" -screen 0 1024x768x24 -nolisten tcp >"$cartella/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$cartella"' EXIT
+export DISPLAY=$schermo
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$wine64" wineboot -i >/dev/null 2>&1 || true
+"$wine64" start /unix "$exe"
+
+# The brightest pixel of a rectangle of the screen (left, top, width, height): 0 where nothing
+# is drawn there.
+luce() {
+    xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$2" -width "$3" -height "$4" |
+        ppmtopgm | pamsumm -max -brief
+}
+
+# The window sits at the screen's corner, its rows 16 pixels high from y 24, its columns 8
+# pixels wide. The menu's first row is empty and its second holds the title from the 17th
+# column on; printed as text, ESC [ H ESC [ 2 J ESC [ 3 J would take the first row's first
+# twelve columns.
+for _ in $(seq 600); do
+    [ "$(luce 128 40 200 16)" -gt 0 ] && break
+    sleep 0.1
+done
+if [ "$(luce 128 40 200 16)" -eq 0 ]; then
+    echo "the game's menu never showed in wine's window console" >&2
+    exit 1
+fi
+# What the first screen drew is all there before the check: its last row, "scelta :", shows.
+for _ in $(seq 300); do
+    [ "$(luce 64 280 80 16)" -gt 0 ] && break
+    sleep 0.1
+done
+if [ "$(luce 0 24 120 16)" -ne 0 ]; then
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"${TMPDIR:-/tmp}/finestra_wine.png"
+    echo "the clear's sequences are printed on wine's window console: ${TMPDIR:-/tmp}/finestra_wine.png" >&2
+    exit 1
+fi
+echo "wine's window console: the screen is cleared, with no sequence printed on it"
+
+# Typed as a keyboard types, into the window that has the focus; then every process of the
+# prefix, the game's console with it, ends.
+finestra=$(xdotool search --sync --name 'tombola' | head -1)
+xdotool windowfocus "$finestra" 2>/dev/null || true
+xdotool key e
+if ! timeout 60 wineserver -w; then
+    echo "e did not end the game in wine's window console" >&2
+    exit 1
+fi
+echo "wine's window console: e ends the game"
