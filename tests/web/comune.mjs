@@ -94,6 +94,22 @@ export async function scrivi(pagina, testo, attesa) {
 
 export const menu = "scelta : ";
 
+// From the main menu: the players, each { nome, schede }, added as the game asks for them, and
+// back at the menu.
+export async function aggiungiGiocatori(pagina, giocatori) {
+    await premi(pagina, ["1"], "quanti giocatori vuoi inserire ? : ");
+    await premi(pagina, [...String(giocatori.length), "Enter"], "Nome : ");
+    for (const [indice, giocatore] of giocatori.entries()) {
+        await attendiTesto(pagina, `Giocatore n.${indice + 1}`);
+        await scrivi(pagina, giocatore.nome);
+        await premi(pagina, ["Enter"]);
+        // The screen is not cleared between players: each asks for its cards below the last.
+        await attendiTesto(pagina, "Quantita' schede ? : ", indice + 1);
+        await premi(pagina, [...String(giocatore.schede), "Enter"]);
+    }
+    await attendiTesto(pagina, menu);
+}
+
 // Chromium with a profile of its own, which is removed with it.
 export async function avviaBrowser() {
     const cartellaUtente = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-chromium-"));

@@ -4,8 +4,8 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { attendiTesto, attesaMs, avviaBrowser, avviaServer, chiudi, menu, premi, raccogliErrori, righe,
-    scrivi }
+import { aggiungiGiocatori, attendiTesto, attesaMs, avviaBrowser, avviaServer, chiudi, menu, premi,
+    raccogliErrori, righe, scrivi }
     from "./comune.mjs";
 
 
@@ -35,19 +35,11 @@ test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, as
         await premi(pagina, ["x"], menu);
 
         // Three players, two of them named beyond ASCII.
-        await premi(pagina, ["1"], "quanti giocatori vuoi inserire ? : ");
-        await premi(pagina, ["3", "Enter"], "Nome : ");
-        await scrivi(pagina, "Nicolò");
-        await premi(pagina, ["Enter"], "Quantita' schede ? : ");
-        await premi(pagina, ["2", "Enter"], "Giocatore n.2");
-        await scrivi(pagina, "张伟");
-        await premi(pagina, ["Enter"]);
-        await attendiTesto(pagina, "Quantita' schede ? : ", 2);
-        await premi(pagina, ["1", "Enter"], "Giocatore n.3");
-        await scrivi(pagina, "Anna");
-        await premi(pagina, ["Enter"]);
-        await attendiTesto(pagina, "Quantita' schede ? : ", 3);
-        await premi(pagina, ["1", "Enter"], menu);
+        await aggiungiGiocatori(pagina, [
+            { nome: "Nicolò", schede: 2 },
+            { nome: "张伟", schede: 1 },
+            { nome: "Anna", schede: 1 },
+        ]);
 
         // The listing shows them as typed.
         await premi(pagina, ["v"], "Giocatore n.3 : Anna");

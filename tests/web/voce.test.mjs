@@ -5,7 +5,8 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { attendiTesto, avviaBrowser, avviaServer, chiudi, menu, premi, raccogliErrori, righe, scrivi }
+import { aggiungiGiocatori, attendiTesto, avviaBrowser, avviaServer, chiudi, menu, premi, raccogliErrori,
+    righe }
     from "./comune.mjs";
 
 // What the page's speech synthesis is replaced with: `voci` are the voices it offers, or null
@@ -45,15 +46,10 @@ async function partita(pagina, conVoce) {
         assert.equal(await pagina.getAttribute("#voce", "aria-pressed"), "true");
         assert.equal(await pagina.textContent("#statoVoce"), "accesa");
     }
-    await premi(pagina, ["1"], "quanti giocatori vuoi inserire ? : ");
-    await premi(pagina, ["2", "Enter"], "Nome : ");
-    await scrivi(pagina, "Anna");
-    await premi(pagina, ["Enter"], "Quantita' schede ? : ");
-    await premi(pagina, ["3", "Enter"], "Giocatore n.2");
-    await scrivi(pagina, "Bruno");
-    await premi(pagina, ["Enter"]);
-    await attendiTesto(pagina, "Quantita' schede ? : ", 2);
-    await premi(pagina, ["3", "Enter"], menu);
+    await aggiungiGiocatori(pagina, [
+        { nome: "Anna", schede: 3 },
+        { nome: "Bruno", schede: 3 },
+    ]);
     await premi(pagina, ["3"], "[c] -> continua");
     const schermi = [await righe(pagina)];
     for (;;) {
