@@ -6,13 +6,13 @@ set -euo pipefail
 exe=$(realpath "$1")
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$(dirname "$exe")/wine"
-schermo=:$((90 + RANDOM % 9))
 cartella=$(mktemp -d)
-Xvfb "$schermo" -screen 0 1024x768x24 -nolisten tcp >"$cartella/xvfb.log" 2>&1 &
+# A display no other X server holds, which Xvfb names once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$cartella/schermo" >"$cartella/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$cartella"' EXIT
-export DISPLAY=$schermo
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$cartella/schermo" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$cartella/schermo")
 
 "$wine64" wineboot -i >/dev/null 2>&1 || true
 "$wine64" start /unix "$exe"

@@ -9,11 +9,13 @@ exe=$(realpath "$1")
 runs=${2:-3}
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$(dirname "$exe")/wine"
-export DISPLAY=:$((90 + RANDOM % 9))
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+numero=$(mktemp)
+# A display no other X server holds, which Xvfb names once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
 xvfb=$!
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$numero"' EXIT
+for _ in $(seq 300); do [ -s "$numero" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$numero")
 
 "$wine64" wineboot -i >/dev/null 2>&1 || true
 for run in $(seq "$runs"); do
