@@ -51,6 +51,8 @@ bool ecoFuoriDallUscita();
 void installaGestori();
 // Whether the game was continued after a stop since the last call.
 bool ripresoDaUnoStop();
+// How many times so far the game had the terminal back after a stop that gave it to the shell.
+long volteRiavutoIlTerminale();
 // Whether the terminal's window changed size since the last call.
 bool ridimensionatoDaAllora();
 

@@ -14,8 +14,8 @@ constexpr std::size_t tabulazione = 8;
 
 std::string PostoAvanzamento::scrivi(const std::string& testo, bool nuova, std::size_t colonna,
                                      std::size_t colonne) {
-    if (nuova) {
-        inizio = colonna;
+    if (nuova || !mostrato) {
+        inizio = colonna; // nothing of a line is on the screen: it starts where the cursor is
         mostrato = false;
     }
     spazio = colonne > inizio + 1 ? colonne - 1 - inizio : 0;

@@ -15,11 +15,12 @@ namespace terminale {
 class PostoAvanzamento {
 public:
     // `colonna` is where the cursor stands now and `colonne` the terminal's width (0: unknown).
-    // A new line is placed at `colonna`; a later one replaces it where it began.
+    // A new line is placed at `colonna`; a later one replaces it where it began, or, where none
+    // is shown (no room, or forgotten by cancella), is placed at `colonna` too.
     std::string scrivi(const std::string& testo, bool nuova, std::size_t colonna,
                        std::size_t colonne);
     // What erases the line and puts the cursor back where it was before it: nothing when none
-    // is shown.
+    // is shown. From then on the line is not shown.
     std::string cancella();
 
 private:

@@ -21,10 +21,11 @@ termios modiOriginali{};
 termios modoGioco{};
 termios modoGiocoLetto{}; // the game's mode as the terminal took it, to tell when it changed
 volatile std::sig_atomic_t modiSalvati = 0;
-volatile std::sig_atomic_t ripreso = 0;        // for the reader: redraw what was on the screen
-volatile std::sig_atomic_t riprese = 0;        // how many SIGCONT came, for a background start
-volatile std::sig_atomic_t modiAllaShell = 0;  // our stop gave the shell its modes back
-volatile std::sig_atomic_t ridimensionato = 0; // the window changed size
+volatile std::sig_atomic_t ripreso = 0;          // for the reader: redraw what was on the screen
+volatile std::sig_atomic_t riprese = 0;          // how many SIGCONT came, for a background start
+volatile std::sig_atomic_t modiAllaShell = 0;    // our stop gave the shell its modes back
+volatile std::sig_atomic_t ridimensionato = 0;   // the window changed size
+volatile std::sig_atomic_t terminaleRiavuto = 0; // how many times the game had it back after a stop
 
 // The moves to the end of the line being edited, for the handlers. Changed only while the
 // handled signals are held back, so a handler always reads them whole.
@@ -199,6 +200,7 @@ void suRipresa(int) {
         impostaModoDiGioco();
         modiAllaShell = 0;
         ripreso = 1;
+        ++terminaleRiavuto;
     }
     errno = erroreSalvato;
 }
@@ -363,6 +365,10 @@ bool ridimensionatoDaAllora() {
     }
     ridimensionato = 0;
     return true;
+}
+
+long volteRiavutoIlTerminale() {
+    return terminaleRiavuto;
 }
 
 bool ripresoDaUnoStop() {

@@ -46,14 +46,26 @@ bool prossimaRiga(std::string& riga) {
     return editaRiga(sessione, schermo, riga);
 }
 
+long riavutoAllUltimaRiga = 0;
+
 // In the background the progress line would land among the shell's lines: none is drawn there,
-// and back in the foreground the next one starts afresh where the cursor is.
+// and back in the foreground the next one starts afresh where the cursor is. Back from a stop, the
+// shell has left the cursor at the start of a line below its own: a line shown before the stop
+// starts there anew, not back over the shell's lines.
 bool avanzamentoVisibile() {
-    if (posix::inPrimoPianoSu(STDOUT_FILENO)) {
-        return true;
+    PostoAvanzamento& posto = sessioneDelProcesso.avanzamento();
+    if (!posix::inPrimoPianoSu(STDOUT_FILENO)) {
+        posto.cancella(); // forgotten, not erased
+        return false;
     }
-    sessioneDelProcesso.avanzamento().cancella(); // forgotten, not erased
-    return false;
+    const long riavuto = posix::volteRiavutoIlTerminale();
+    if (riavuto != riavutoAllUltimaRiga) {
+        riavutoAllUltimaRiga = riavuto;
+        if (!posto.cancella().empty()) {
+            sessioneDelProcesso.ricominciaRiga();
+        }
+    }
+    return true;
 }
 
 } // namespace

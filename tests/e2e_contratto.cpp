@@ -369,6 +369,32 @@ TEST_P(ShellInterattiva, InBackgroundNonScriveNulla) {
     ASSERT_TRUE(shell->attendi(promptShell));
 }
 
+// Ctrl-Z and fg during a long generation: back in the foreground the progress line starts
+// afresh on the line the shell has left the cursor on (ESC 7 first), not back over the shell's
+// report and prompt, where the place it saved before the stop now is (ESC 8 first).
+TEST_P(ShellInterattiva, DopoFgLaRigaDiAvanzamentoRiparteSottoLaShell) {
+    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(*shell));
+    shell->digita("Anna\r");
+    ASSERT_TRUE(shell->attendi(schermo::domandaSchede()));
+    shell->segna();
+    shell->digita("3000000\r");
+    ASSERT_TRUE(shell->attendi("generazione schede"));
+    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(riprendi());
+    ASSERT_TRUE(shell->attendi("generazione schede"));
+    const std::string dopo = shell->dalSegno();
+    const std::size_t salva = dopo.find("\x1b"
+                                        "7");
+    ASSERT_NE(salva, std::string::npos) << testing::PrintToString(dopo);
+    EXPECT_LT(salva, dopo.find("\x1b"
+                               "8"))
+        << testing::PrintToString(dopo);
+    ASSERT_TRUE(shell->attendi("scelta : ", 300s));
+    shell->digita("\x03");
+    ASSERT_TRUE(shell->attendi(promptShell));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shell, ShellInterattiva,
                          testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1", true},
                                          Shell{{"dash", "-i"}, "kill %1; kill -CONT %1", false}),
