@@ -31,6 +31,12 @@ std::string PostoAvanzamento::scrivi(const std::string& testo, bool nuova, std::
     return byte;
 }
 
+bool PostoAvanzamento::dimentica() {
+    const bool eraMostrato = mostrato;
+    mostrato = false;
+    return eraMostrato;
+}
+
 std::string PostoAvanzamento::cancella() {
     if (!mostrato) {
         return std::string();

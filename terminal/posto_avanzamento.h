@@ -16,12 +16,15 @@ class PostoAvanzamento {
 public:
     // `colonna` is where the cursor stands now and `colonne` the terminal's width (0: unknown).
     // A new line is placed at `colonna`; a later one replaces it where it began, or, where none
-    // is shown (no room, or forgotten by cancella), is placed at `colonna` too.
+    // is shown (no room, or erased or forgotten), is placed at `colonna` too.
     std::string scrivi(const std::string& testo, bool nuova, std::size_t colonna,
                        std::size_t colonne);
     // What erases the line and puts the cursor back where it was before it: nothing when none
     // is shown. From then on the line is not shown.
     std::string cancella();
+    // Forgets the line without erasing it, for when the screen is no longer where it was drawn;
+    // whether one was shown.
+    bool dimentica();
 
 private:
     std::string adattato(const std::string& testo) const;

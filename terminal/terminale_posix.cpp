@@ -55,13 +55,13 @@ long riavutoAllUltimaRiga = 0;
 bool avanzamentoVisibile() {
     PostoAvanzamento& posto = sessioneDelProcesso.avanzamento();
     if (!posix::inPrimoPianoSu(STDOUT_FILENO)) {
-        posto.cancella(); // forgotten, not erased
+        posto.dimentica();
         return false;
     }
     const long riavuto = posix::volteRiavutoIlTerminale();
     if (riavuto != riavutoAllUltimaRiga) {
         riavutoAllUltimaRiga = riavuto;
-        if (!posto.cancella().empty()) {
+        if (posto.dimentica()) {
             sessioneDelProcesso.ricominciaRiga();
         }
     }

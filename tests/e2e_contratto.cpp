@@ -154,6 +154,18 @@ protected:
         EXPECT_EQ(modi.find("-echo "), std::string::npos) << modi;
     }
 
+    // Ctrl-Z once the progress line of a long generation (3,000,000 cards) shows.
+    void sospendiInUnaLungaGenerazione() {
+        ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
+        ASSERT_NO_FATAL_FAILURE(finoAlNome(*shell));
+        shell->digita("Anna\r");
+        ASSERT_TRUE(shell->attendi(schermo::domandaSchede()));
+        shell->segna();
+        shell->digita("3000000\r");
+        ASSERT_TRUE(shell->attendi("generazione schede"));
+        ASSERT_NO_FATAL_FAILURE(sospendi());
+    }
+
     // fg: the shell names the job it brings back.
     void riprendi() {
         shell->segna();
@@ -335,14 +347,7 @@ TEST_P(ShellInterattiva, FermatoDaUnAltroProcessoPoiFg) {
 // Ctrl-Z and bg during a long generation: in the background the game writes nothing on the
 // terminal, neither its progress line nor its next screen, which waits, stopped, for fg.
 TEST_P(ShellInterattiva, InBackgroundNonScriveNulla) {
-    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
-    ASSERT_NO_FATAL_FAILURE(finoAlNome(*shell));
-    shell->digita("Anna\r");
-    ASSERT_TRUE(shell->attendi(schermo::domandaSchede()));
-    shell->segna();
-    shell->digita("3000000\r");
-    ASSERT_TRUE(shell->attendi("generazione schede"));
-    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(sospendiInUnaLungaGenerazione());
     // One mark for all the game's time in the background.
     shell->segna();
     shell->digita("bg\r");
@@ -373,14 +378,7 @@ TEST_P(ShellInterattiva, InBackgroundNonScriveNulla) {
 // afresh on the line the shell has left the cursor on (ESC 7 first), not back over the shell's
 // report and prompt, where the place it saved before the stop now is (ESC 8 first).
 TEST_P(ShellInterattiva, DopoFgLaRigaDiAvanzamentoRiparteSottoLaShell) {
-    ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
-    ASSERT_NO_FATAL_FAILURE(finoAlNome(*shell));
-    shell->digita("Anna\r");
-    ASSERT_TRUE(shell->attendi(schermo::domandaSchede()));
-    shell->segna();
-    shell->digita("3000000\r");
-    ASSERT_TRUE(shell->attendi("generazione schede"));
-    ASSERT_NO_FATAL_FAILURE(sospendi());
+    ASSERT_NO_FATAL_FAILURE(sospendiInUnaLungaGenerazione());
     ASSERT_NO_FATAL_FAILURE(riprendi());
     ASSERT_TRUE(shell->attendi("generazione schede"));
     const std::string dopo = shell->dalSegno();
