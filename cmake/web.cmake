@@ -12,7 +12,10 @@ target_link_options(tombola PRIVATE
     -sENVIRONMENT=web,node
     -sEXIT_RUNTIME=1
     -sALLOW_MEMORY_GROWTH=1
-    -sMAXIMUM_MEMORY=1GB)
+    -sMAXIMUM_MEMORY=1GB
+    --js-library=${CMAKE_SOURCE_DIR}/web/libreria.js
+    -sASYNCIFY_IMPORTS=tombola_leggi)
+set_property(TARGET tombola APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/libreria.js)
 set_target_properties(tombola PROPERTIES OUTPUT_NAME gioco SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${SITO})
 # Debian's emscripten optimises the JavaScript with Debian's acorn, which a node of another origin
@@ -26,6 +29,19 @@ set(XTERM ${CMAKE_SOURCE_DIR}/node_modules/@xterm)
 if(NOT EXISTS ${XTERM}/xterm/lib/xterm.js OR NOT EXISTS ${XTERM}/addon-fit/lib/addon-fit.js)
     message(FATAL_ERROR "xterm.js is missing: run `npm ci` in ${CMAKE_SOURCE_DIR} first")
 endif()
+
+# The protocol between the game and its page, for both sides out of one file.
+set(PROTOCOLLO_H ${CMAKE_BINARY_DIR}/generati/protocollo.h)
+set(PROTOCOLLO_JS ${SITO}/protocollo.js)
+add_custom_command(
+    OUTPUT ${PROTOCOLLO_H} ${PROTOCOLLO_JS}
+    COMMAND ${CMAKE_COMMAND} -DPROTOCOLLO=${CMAKE_SOURCE_DIR}/web/protocollo.json
+            -DHEADER=${PROTOCOLLO_H} -DSCRIPT=${PROTOCOLLO_JS}
+            -P ${CMAKE_SOURCE_DIR}/cmake/protocollo.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/protocollo.cmake ${CMAKE_SOURCE_DIR}/web/protocollo.json
+    VERBATIM)
+target_sources(tombola_terminale PRIVATE ${PROTOCOLLO_H})
+target_include_directories(tombola_terminale PRIVATE ${CMAKE_BINARY_DIR}/generati)
 
 # The cache's name changes with every file of the site, so that a new build replaces the old.
 set(FILE_DEL_SITO index.html pagina.css pagina.js voce.js tombola-piattaforma.js manifest.webmanifest)
@@ -48,5 +64,5 @@ add_custom_target(sito ALL
     COMMAND ${CMAKE_COMMAND} -DSITO=${SITO} -DMODELLO=${CMAKE_SOURCE_DIR}/web/sw.js
             -DVERSIONE=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/service_worker.cmake
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/tombola.js ${CMAKE_BINARY_DIR}/tombola.js
-    DEPENDS tombola
+    DEPENDS tombola ${PROTOCOLLO_JS}
     VERBATIM)

@@ -1,5 +1,6 @@
 #include "menu.h"
 
+#include "tasti.h"
 #include "terminale.h"
 
 #include <iostream>
@@ -18,5 +19,5 @@ char menuPrincipale() {
               << "\n\tv - visualizza giocatori inseriti\n"
               << "\n\te esci\n"
               << "\n\tscelta : ";
-    return static_cast<char>(terminale::leggiTasto() & 0xFF);
+    return tasti::comando(terminale::leggiTasto());
 }

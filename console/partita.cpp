@@ -4,6 +4,7 @@
 #include "Vincite.h"
 #include "controllo.h"
 #include "menu.h"
+#include "tasti.h"
 #include "terminale.h"
 
 #include <iostream>
@@ -31,7 +32,7 @@ void annunciaVincitori(const Vincitori& vincitori, Vincite& vincite) {
 char attendiComando() {
     std::cout << "\n\n   [c] -> continua\t [v] -> visualizza giocatori e schede\t[t] -> termina";
     for (;;) {
-        const char tasto = static_cast<char>(terminale::leggiTasto() & 0xFF);
+        const char tasto = tasti::comando(terminale::leggiTasto());
         if (tasto == 'c' || tasto == 'v' || tasto == 't') {
             return tasto;
         }
@@ -47,6 +48,7 @@ void partita(Elenco giocatori) {
     ControlloGiocatori controllo(giocatori);
     int estrazioni = 0;
     char comando = 'c';
+    terminale::notificaInizioPartita();
     while (vincite.ultimaVincita() < premi::tombola && estrazioni < numeriDelBussolotto &&
            comando == 'c') {
         terminale::pulisciSchermo();
@@ -68,5 +70,6 @@ void partita(Elenco giocatori) {
         }
     }
     std::cout << "\n\n\tPartita terminata!!\a";
+    terminale::notificaFinePartita();
     terminale::leggiTasto();
 }

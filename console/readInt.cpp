@@ -25,7 +25,7 @@ long long valoreDi(const std::string& voce) {
 std::string digitaVoce(const std::function<int()>& leggiTasto) {
     std::string voce;
     for (;;) {
-        const char tasto = static_cast<char>(leggiTasto() & 0xFF);
+        const char tasto = tasti::comando(leggiTasto());
         const bool cifra = tasto >= '0' && tasto <= '9';
         if ((cifra && voce.size() < limiteDigitazione) || (tasto == '-' && voce.empty())) {
             std::cout << tasto << std::flush;

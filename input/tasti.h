@@ -15,6 +15,12 @@ constexpr int speciale = 256;
 // End of input.
 constexpr int fine = -1;
 
+// The character a screen that reads single keys takes a code for: a special key's is 0, which
+// no screen acts on.
+constexpr char comando(int codice) {
+    return static_cast<char>(codice & 0xFF);
+}
+
 // The special keys a line editor tells apart. Like speciale, their low 8 bits are 0, so a screen
 // that reads single keys can never take one for a key of its own.
 constexpr int esc = 2 * 256;

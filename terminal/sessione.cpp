@@ -1,8 +1,5 @@
 #include "sessione.h"
 
-#include "terminale.h"
-
-#include <cstdlib>
 #include <iostream>
 #include <utility>
 
@@ -77,19 +74,6 @@ Sessione::Agganci::Agganci(Sessione& inUso, std::function<void()> allaRipresa,
 Sessione::Agganci::~Agganci() {
     sessione.allaRipresa = nullptr;
     sessione.alRidimensionamento = nullptr;
-}
-
-int tastoOFine(Sessione& sessione) {
-    const int codice = sessione.decodificatore().tasto();
-    if (codice == tasti::fine) {
-        terminaAllaFineDellIngresso();
-    }
-    return codice;
-}
-
-void terminaAllaFineDellIngresso() {
-    ripristina();
-    std::exit(0);
 }
 
 } // namespace terminale

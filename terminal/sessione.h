@@ -81,12 +81,4 @@ private:
     std::function<void()> alRidimensionamento;
 };
 
-// One key for a screen from the session's decoder. At the end of the input the terminal is
-// restored and the program ends with status 0.
-int tastoOFine(Sessione& sessione);
-
-// The end of the input: no key can come any more. The terminal is restored and the program ends
-// with status 0.
-[[noreturn]] void terminaAllaFineDellIngresso();
-
 } // namespace terminale

@@ -32,17 +32,24 @@ int concludi(int stato);
 // At end of input the terminal is restored and the program ends with status 0.
 int leggiTasto();
 
-// Reads one whitespace-delimited word, echoed and editable as the terminal's own line input.
-// The rest of the line is kept for the next word; an empty word at end of input.
+// Reads one whitespace-delimited word: at a terminal from a line echoed and edited by our line
+// editor (at the Windows console, by the console's own line input), elsewhere from the next line
+// of the stream. The rest of the line is kept for the next word; an empty word at end of input.
 std::string leggiParola();
+
+// The end of the input: no key can come any more. The terminal is restored and the program ends
+// with status 0.
+[[noreturn]] void terminaAllaFineDellIngresso();
 
 // Clears the screen and homes the cursor.
 void pulisciSchermo();
 
-// What a match announces, told beyond the screen where the platform can (the web page's voice)
-// and ignored elsewhere: the number just drawn, and a prize with its winners.
+// What a match announces, told beyond the screen where the platform can (the web page) and
+// ignored elsewhere: its start, the number just drawn, a prize with its winners, its end.
+void notificaInizioPartita();
 void notificaEstrazione(int numero);
 void notificaVincita(const char* premio, const std::vector<std::string>& vincitori);
+void notificaFinePartita();
 
 // Whether the output goes to a terminal.
 bool uscitaSuTerminale();

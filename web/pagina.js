@@ -59,9 +59,8 @@
             ingressoDaTerminale: true,
             uscitaSuTerminale: true,
             attesaSequenzaMs: 50,
+            notifiche: voce,
         });
-        piattaforma.estrazione = voce.estrazione;
-        piattaforma.vincita = voce.vincita;
         inCorso = true;
         creaTombola({
             tombola: piattaforma,

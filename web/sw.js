@@ -9,6 +9,7 @@ const FILE = [
     "pagina.css",
     "pagina.js",
     "voce.js",
+    "protocollo.js",
     "tombola-piattaforma.js",
     "gioco.js",
     "gioco.wasm",

@@ -1,31 +1,25 @@
 // The game's side of its terminal, in a page and under node alike: the bytes typed wait in a
 // queue until the game's next read takes them, a block at a time; what the game writes goes to
-// `scrivi`. The game calls leggi, scrivi and colonne (terminal/terminale_web.cpp).
+// `scrivi`. The game calls leggi, scrivi, colonne and notifica (web/libreria.js).
 "use strict";
 
 (function (esporta) {
-    // How a read waits, as tasti::Attesa numbers them.
-    const ATTESA_TASTO = 0;
-    const ATTESA_SEQUENZA = 1;
-    const ATTESA_PRONTO = 2;
-    // What a read answers besides bytes.
-    const NIENTE_ENTRO_L_ATTESA = -1;
-    const RIDIMENSIONATO = -2;
-    const PRIMO_ERRORE = -100;
-    // The failures the game can name, in its order (terminale_web.cpp).
-    const ERRORI = ["EIO", "EPIPE", "ENOSPC", "EBADF", "EISDIR", "ENOENT", "EACCES"];
+    // The protocol's names and numbers, made by the build from protocollo.json.
+    const { attese, risposte, errori, notifiche } =
+        typeof module === "object" && module.exports ? require("./protocollo.js").protocollo : self.protocollo;
     // Past this much queued, a source that can wait is asked to.
     const CODA_MASSIMA = 1 << 20;
 
     function risposta(codice) {
-        const indice = ERRORI.indexOf(codice);
-        return PRIMO_ERRORE - (indice < 0 ? 0 : indice);
+        const indice = errori.indexOf(codice);
+        return risposte.primoErrore - (indice < 0 ? 0 : indice);
     }
 
     // opzioni: scrivi(byte) -> undefined, or throws an error with a code; colonne() -> number
     // (0: unknown); ingressoDaTerminale, uscitaSuTerminale; attesaSequenzaMs: how long the rest
     // of an escape sequence is waited for (null: until it comes, as through a pipe); pausa and
-    // ripresa, for a source that can be held back.
+    // ripresa, for a source that can be held back; notifiche: what to do with each of the
+    // game's notifications, by its name in the protocol.
     function creaPiattaforma(opzioni) {
         const coda = [];
         let inCoda = 0;
@@ -94,11 +88,13 @@
                 svegliaLettura();
             },
 
-            async leggi(quanti, attesa) {
+            // Puts at most `quanti` bytes through `riponi` and answers how many, or one of the
+            // protocol's answers.
+            async leggi(quanti, attesa, riponi) {
                 if (!pronta()) {
-                    if (attesa === ATTESA_PRONTO) {
+                    if (attesa === attese.pronto) {
                         await new Promise((risolvi) => setTimeout(risolvi, 0));
-                    } else if (attesa === ATTESA_SEQUENZA && opzioni.attesaSequenzaMs != null) {
+                    } else if (attesa === attese.sequenza && opzioni.attesaSequenzaMs != null) {
                         await attendi(opzioni.attesaSequenzaMs);
                     } else {
                         fermaSuUnTasto = true;
@@ -108,11 +104,15 @@
                 }
                 if (ridimensionato) {
                     ridimensionato = false;
-                    return RIDIMENSIONATO;
+                    return risposte.ridimensionato;
                 }
-                if (inCoda > 0) return prendi(quanti);
+                if (inCoda > 0) {
+                    const blocco = prendi(quanti);
+                    riponi(blocco);
+                    return blocco.length;
+                }
                 if (errore !== null) return risposta(errore);
-                return finito ? 0 : NIENTE_ENTRO_L_ATTESA;
+                return finito ? 0 : risposte.nienteEntroLAttesa;
             },
 
             scrivi(byte) {
@@ -121,6 +121,21 @@
                     return 0;
                 } catch (e) {
                     return risposta(e && e.code);
+                }
+            },
+
+            // Whatever the page does with a notification, the game goes on.
+            notifica(nome, dati) {
+                if (!Object.prototype.hasOwnProperty.call(notifiche, nome) || nome === "_") {
+                    console.error("notifica sconosciuta: " + nome);
+                    return;
+                }
+                const ascolta = opzioni.notifiche && opzioni.notifiche[nome];
+                if (!ascolta) return;
+                try {
+                    ascolta(dati);
+                } catch (e) {
+                    console.error(e);
                 }
             },
 

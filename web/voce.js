@@ -45,13 +45,14 @@ function creaVoce(pulsante, stato) {
         sintesi.speak(frase);
     }
 
+    // The game's notifications, as the protocol names them.
     return {
-        estrazione(numero) {
+        estrazione({ numero }) {
             if (!accesa) return;
             sintesi.cancel();
             di(String(numero));
         },
-        vincita(premio, vincitori) {
+        vincita({ premio, vincitori }) {
             if (accesa) di(premio + "! " + vincitori.join(", "));
         },
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sessione.h"
+#include "piattaforma.h"
 #include "tasti.h"
 
 #include <cstddef>
@@ -11,10 +11,7 @@
 // is async-signal-safe.
 namespace terminale::posix {
 
-// The run's console state, one for the whole process (terminale_posix.cpp).
-Sessione& sessione();
-
-// The reader of file descriptor 0 (lettore_posix.cpp), as the session's byte stream wants it.
+// The reader of file descriptor 0 (lettore.cpp), as the session's byte stream wants it.
 long leggiIngresso(char* dove, std::size_t quanti, tasti::Attesa attesa);
 std::size_t bloccoDiLettura();
 bool ingressoDaTerminale();
@@ -63,8 +60,8 @@ std::streambuf* uscitaSulDescrittore();
 // the program. A closed pipe raises SIGPIPE first, whose default action ends it.
 void scriviTuttoSu(int descrittore, const char* dati, std::size_t quanti);
 
-// Restores the terminal, writes "tombola: <cosa>: <the system's reason>" on standard error and
-// ends with status 1, without writing anything more on the output.
-[[noreturn]] void terminaPerErrore(const char* cosa, int errore);
+// Restores the terminal, writes the line on standard error and ends with status 1, without
+// writing anything more on the output.
+[[noreturn]] void esciPerErrore(const std::string& riga);
 
 } // namespace terminale::posix

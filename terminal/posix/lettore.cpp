@@ -4,6 +4,7 @@
 // session.
 
 #include "posix.h"
+#include "terminale.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,7 +1,7 @@
 // The program's output, written by us over the standard output handle, so that a failed write is
 // never taken for a successful one and a console shows every character of the names.
 
-#include "servizi_windows.h"
+#include "servizi.h"
 #include "terminale.h"
 #include "uscita_buffer.h"
 #include "utf16.h"

@@ -2,11 +2,11 @@
 // taken for a successful one.
 
 #include "posix.h"
+#include "terminale.h"
 #include "uscita_buffer.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -50,11 +50,10 @@ std::streambuf* uscitaSulDescrittore() {
     return istanza;
 }
 
-void terminaPerErrore(const char* cosa, int errore) {
+void esciPerErrore(const std::string& riga) {
     vaiACapo();
     ripristinaModi();
-    const std::string messaggio =
-        std::string("tombola: ") + cosa + ": " + std::strerror(errore) + "\n";
+    const std::string messaggio = riga + "\n";
     const ssize_t scritti = write(STDERR_FILENO, messaggio.data(), messaggio.size());
     static_cast<void>(scritti); // nowhere left to report it
     _exit(1);

@@ -29,8 +29,8 @@ volatile std::sig_atomic_t terminaleRiavuto = 0; // how many times the game had 
 
 // The moves to the end of the line being edited, for the handlers. Changed only while the
 // handled signals are held back, so a handler always reads them whole.
-char versoLaFine[128];
-std::size_t lunghezzaVersoLaFine = 0;
+char mosseVersoLaFine[128];
+std::size_t lunghezzaMosse = 0;
 
 // Where the line editor draws: the output, or, where the output is not a terminal, the
 // terminal of the input (-1 where it cannot be written). Whether a line is left open there.
@@ -298,9 +298,9 @@ void vaiACapo() {
     // and without it the line would land in the shell's.
     const bool sullUscita = descrittoreEco == STDOUT_FILENO;
     const bool rigaAperta = sullUscita ? sessione().colonna() != 0 : ecoAperta != 0;
-    if ((rigaAperta || lunghezzaVersoLaFine > 0) && descrittoreEco >= 0 && inPrimoPiano()) {
-        if (lunghezzaVersoLaFine > 0) {
-            const ssize_t mossi = write(descrittoreEco, versoLaFine, lunghezzaVersoLaFine);
+    if ((rigaAperta || lunghezzaMosse > 0) && descrittoreEco >= 0 && inPrimoPiano()) {
+        if (lunghezzaMosse > 0) {
+            const ssize_t mossi = write(descrittoreEco, mosseVersoLaFine, lunghezzaMosse);
             static_cast<void>(mossi);
         }
         // In the game's mode the terminal itself turns a newline into CR LF.
@@ -316,7 +316,7 @@ bool ecoFuoriDallUscita() {
     return descrittoreEco != STDOUT_FILENO;
 }
 
-void scriviRigaInModifica(const std::string& disegno, const std::string& passi) {
+void scriviRigaInModifica(const std::string& disegno, const std::string& versoLaFine) {
     const auto scrivi = [&disegno] {
         if (descrittoreEco == STDOUT_FILENO) {
             std::cout << disegno << std::flush;
@@ -325,7 +325,7 @@ void scriviRigaInModifica(const std::string& disegno, const std::string& passi) 
             ecoAperta = disegno.back() != '\n';
         }
     };
-    if (passi.empty() && lunghezzaVersoLaFine == 0) {
+    if (versoLaFine.empty() && lunghezzaMosse == 0) {
         scrivi(); // typing at the end: no moves before or after
         return;
     }
@@ -334,8 +334,8 @@ void scriviRigaInModifica(const std::string& disegno, const std::string& passi) 
     pthread_sigmask(SIG_BLOCK, &gestiti, &prima);
     scrivi();
     // Moves are a few bytes; any that would not fit are left out rather than cut.
-    lunghezzaVersoLaFine = passi.size() <= sizeof versoLaFine ? passi.size() : 0;
-    passi.copy(versoLaFine, lunghezzaVersoLaFine);
+    lunghezzaMosse = versoLaFine.size() <= sizeof mosseVersoLaFine ? versoLaFine.size() : 0;
+    versoLaFine.copy(mosseVersoLaFine, lunghezzaMosse);
     pthread_sigmask(SIG_SETMASK, &prima, nullptr);
 }
 

@@ -3,16 +3,16 @@
 // console (a pipe, a file) goes through the input core exactly as on POSIX. The screen is cleared
 // with escape sequences where the console takes them, through the console API elsewhere.
 //
-// Escape sequences written, only where the console takes them: ESC [ H, ESC [ 2 J and ESC [ 3 J
-// (home, clear the screen, clear the scrollback), and the progress line's (posto_avanzamento.h).
+// Escape sequences written: the shared ones (terminale.cpp), at a console only where it takes
+// them; none of its own.
 
-#include "terminale.h"
+#include "piattaforma.h"
 
 #include "eventi_console.h"
 #include "nomi.h"
-#include "servizi_windows.h"
-#include "sessione.h"
+#include "servizi.h"
 #include "tasti.h"
+#include "terminale.h"
 #include "utf16.h"
 
 #include <cerrno>
@@ -28,7 +28,7 @@ using windows::console;
 
 namespace {
 
-HANDLE uscita() {
+HANDLE handleDiUscita() {
     return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
@@ -45,12 +45,12 @@ bool sequenzeAttive = false;
 bool sequenzeProvate = false;
 
 void abilitaSequenze() {
-    if (GetConsoleMode(uscita(), &modoOriginale) == 0) {
+    if (GetConsoleMode(handleDiUscita(), &modoOriginale) == 0) {
         return;
     }
     modoSalvato = true;
     sequenzeAttive =
-        SetConsoleMode(uscita(), modoOriginale | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        SetConsoleMode(handleDiUscita(), modoOriginale | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 tasti::TastiDaEventi tastiDaEventi;
@@ -117,13 +117,11 @@ bool ingressoDaConsole() {
 }
 
 constexpr std::size_t bloccoDaFlusso = 65536;
-
-// The console's own keys do not come through it: its stream is a file's or a pipe's.
-Sessione sessione(leggiFlusso, bloccoDaFlusso, tasti::Provenienza::flusso);
+constexpr const char* sequenzeDellaPulizia = "\x1b[H\x1b[2J\x1b[3J";
 
 // Ends the game as Windows ends a process at Ctrl-C, with the console as it was.
 [[noreturn]] void terminaPerCtrlC() {
-    ripristina();
+    terminale::ripristina();
     ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
@@ -131,7 +129,7 @@ BOOL WINAPI suControllo(DWORD evento) {
     if (evento == CTRL_C_EVENT || evento == CTRL_BREAK_EVENT) {
         terminaPerCtrlC();
     }
-    ripristina();
+    terminale::ripristina();
     return FALSE; // the window is closing, or the session ending: the default handler ends it
 }
 
@@ -162,101 +160,8 @@ bool rigaDallaConsole(std::string& riga) {
     return true;
 }
 
-} // namespace
-
-SessioneTerminale::SessioneTerminale() {
-    std::cout.rdbuf(windows::uscitaSullHandle());
-    abilitaSequenze();
-    SetConsoleCtrlHandler(suControllo, TRUE);
-}
-
-SessioneTerminale::~SessioneTerminale() {
-    std::cout.flush();
-    ripristina();
-}
-
-// At a console the cursor is left at the start of a line, so that whatever comes next (a shell's
-// prompt) does not follow the game's last words on theirs.
-void ripristina() {
-    CONSOLE_SCREEN_BUFFER_INFO schermo;
-    if (GetConsoleScreenBufferInfo(uscita(), &schermo) != 0 && schermo.dwCursorPosition.X != 0) {
-        DWORD scritti = 0;
-        WriteConsoleA(uscita(), "\r\n", 2, &scritti, nullptr);
-    }
-    if (modoSalvato) {
-        SetConsoleMode(uscita(), modoOriginale);
-    }
-}
-
-void terminaPerErrore(const char* cosa, int errore) {
-    ripristina();
-    const std::string messaggio =
-        std::string("tombola: ") + cosa + ": " + std::strerror(errore) + "\r\n";
-    windows::scriviSu(GetStdHandle(STD_ERROR_HANDLE), messaggio.data(), messaggio.size());
-    std::_Exit(1);
-}
-
-// Nothing beyond the screen to tell.
-void notificaEstrazione(int) {}
-void notificaVincita(const char*, const std::vector<std::string>&) {}
-
-int concludi(int stato) {
-    return stato;
-}
-
-int leggiTasto() {
-    std::cout.flush();
-    if (!ingressoDaConsole()) {
-        return tastoOFine(sessione);
-    }
-    const int codice = tastoDallaConsole();
-    if (codice == ctrlC) {
-        terminaPerCtrlC();
-    }
-    if (codice == tasti::fine) {
-        terminaAllaFineDellIngresso();
-    }
-    return codice > 255 ? tasti::speciale : codice; // a screen acts on no special key
-}
-
-std::string leggiParola() {
-    std::cout.flush();
-    if (!ingressoDaConsole()) {
-        return sessione.parole().prossima(
-            [](std::string& riga) { return nomi::leggiRiga(sessione.decodificatore(), riga); });
-    }
-    const std::string parola = sessione.parole().prossima(rigaDallaConsole);
-    if (parola.empty()) {
-        terminaAllaFineDellIngresso(); // the console's input ended: no key can come after it
-    }
-    return parola;
-}
-
-// The console's whole buffer, scrollback included, as "cls" clears it: by the sequences where the
-// console takes them, in one write; cell by cell through the console API elsewhere. Not at a
-// console, the sequences mark where the screen begins, as a terminal would see it.
-void pulisciSchermo() {
-    const HANDLE schermo = uscita();
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!console(schermo) || GetConsoleScreenBufferInfo(schermo, &info) == 0) {
-        std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
-        return;
-    }
-    if (sequenzeAttive) {
-        std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
-        if (sequenzeProvate) {
-            return;
-        }
-        // Wine's window console takes the virtual-terminal mode and then prints the sequences as
-        // text. Carried out, they leave the cursor at the window's first column; printed, a dozen
-        // columns on. The first clear tells, and the console API clears from then on.
-        sequenzeProvate = true;
-        if (GetConsoleScreenBufferInfo(schermo, &info) == 0 ||
-            info.dwCursorPosition.X == info.srWindow.Left) {
-            return;
-        }
-        sequenzeAttive = false;
-    }
+// The console's whole buffer, scrollback included, as "cls" clears it, cell by cell.
+void pulisciColConsole(HANDLE schermo, const CONSOLE_SCREEN_BUFFER_INFO& info) {
     std::cout.flush();
     const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD origine = {0, 0};
@@ -266,24 +171,116 @@ void pulisciSchermo() {
     SetConsoleCursorPosition(schermo, origine);
 }
 
-bool uscitaSuTerminale() {
-    return sequenzeAttive && console(uscita());
-}
+class PiattaformaWindows final : public Piattaforma {
+public:
+    long leggi(char* dove, std::size_t quanti, tasti::Attesa attesa) override {
+        return leggiFlusso(dove, quanti, attesa);
+    }
+    std::size_t bloccoDiLettura() override { return bloccoDaFlusso; }
+    // The console's own keys do not come through the session: its stream is a file's or a pipe's.
+    tasti::Provenienza provenienza() override { return tasti::Provenienza::flusso; }
 
-// The cursor's column and the buffer's width, where the lines wrap, as the console tells them.
-void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
-    std::cout.flush();
-    CONSOLE_SCREEN_BUFFER_INFO schermo;
-    const bool noto = GetConsoleScreenBufferInfo(uscita(), &schermo) != 0;
-    const auto colonna = noto ? static_cast<std::size_t>(schermo.dwCursorPosition.X) : 0;
-    const auto colonne = noto ? static_cast<std::size_t>(schermo.dwSize.X) : 0;
-    std::cout << sessione.avanzamento().scrivi(testo, riga == RigaDiAvanzamento::nuova, colonna,
-                                               colonne)
-              << std::flush;
-}
+    std::streambuf* uscita() override { return windows::uscitaSullHandle(); }
+    bool uscitaSuTerminale() override { return sequenzeAttive && console(handleDiUscita()); }
+    // The buffer's width, where the lines wrap, as the console tells it.
+    std::size_t colonne() override {
+        CONSOLE_SCREEN_BUFFER_INFO schermo;
+        return GetConsoleScreenBufferInfo(handleDiUscita(), &schermo) != 0
+                   ? static_cast<std::size_t>(schermo.dwSize.X)
+                   : 0;
+    }
 
-void cancellaAvanzamento() {
-    std::cout << sessione.avanzamento().cancella() << std::flush;
+    void entra() override {
+        abilitaSequenze();
+        SetConsoleCtrlHandler(suControllo, TRUE);
+    }
+
+    // At a console the cursor is left at the start of a line, so that whatever comes next (a
+    // shell's prompt) does not follow the game's last words on theirs.
+    void ripristina() override {
+        CONSOLE_SCREEN_BUFFER_INFO schermo;
+        if (GetConsoleScreenBufferInfo(handleDiUscita(), &schermo) != 0 &&
+            schermo.dwCursorPosition.X != 0) {
+            DWORD scritti = 0;
+            WriteConsoleA(handleDiUscita(), "\r\n", 2, &scritti, nullptr);
+        }
+        if (modoSalvato) {
+            SetConsoleMode(handleDiUscita(), modoOriginale);
+        }
+    }
+
+    [[noreturn]] void esciPerErrore(const std::string& riga) override {
+        ripristina();
+        const std::string messaggio = riga + "\r\n";
+        windows::scriviSu(GetStdHandle(STD_ERROR_HANDLE), messaggio.data(), messaggio.size());
+        std::_Exit(1);
+    }
+
+    // The console asked for the cursor's place instead.
+    bool tieneLaColonna() override { return false; }
+
+    std::optional<int> tastoProprio() override {
+        if (!ingressoDaConsole()) {
+            return std::nullopt;
+        }
+        const int codice = tastoDallaConsole();
+        if (codice == ctrlC) {
+            terminaPerCtrlC();
+        }
+        return codice > 255 ? tasti::speciale : codice; // a screen acts on no special key
+    }
+
+    // The console's input ended: no key can come after it.
+    bool prossimaRiga(Sessione& inUso, std::string& riga) override {
+        if (!ingressoDaConsole()) {
+            return Piattaforma::prossimaRiga(inUso, riga);
+        }
+        if (!rigaDallaConsole(riga)) {
+            terminaAllaFineDellIngresso();
+        }
+        return true;
+    }
+
+    // By the sequences where the console takes them, in one write; through the console API
+    // elsewhere. Not at a console, the sequences mark where the screen begins, as a terminal
+    // would see it.
+    bool pulisciConMezziPropri() override {
+        const HANDLE schermo = handleDiUscita();
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!console(schermo) || GetConsoleScreenBufferInfo(schermo, &info) == 0 ||
+            (sequenzeAttive && sequenzeProvate)) {
+            return false;
+        }
+        if (sequenzeAttive) {
+            // Wine's window console takes the virtual-terminal mode and then prints the sequences
+            // as text. Carried out, they leave the cursor at the window's first column; printed, a
+            // dozen columns on. The first clear tells, and the console API clears from then on.
+            std::cout << sequenzeDellaPulizia << std::flush;
+            sequenzeProvate = true;
+            if (GetConsoleScreenBufferInfo(schermo, &info) == 0 ||
+                info.dwCursorPosition.X == info.srWindow.Left) {
+                return true;
+            }
+            sequenzeAttive = false;
+        }
+        pulisciColConsole(schermo, info);
+        return true;
+    }
+
+    std::size_t colonnaDelCursore(Sessione&) override {
+        std::cout.flush();
+        CONSOLE_SCREEN_BUFFER_INFO schermo;
+        return GetConsoleScreenBufferInfo(handleDiUscita(), &schermo) != 0
+                   ? static_cast<std::size_t>(schermo.dwCursorPosition.X)
+                   : 0;
+    }
+};
+
+} // namespace
+
+Piattaforma& piattaforma() {
+    static PiattaformaWindows istanza;
+    return istanza;
 }
 
 } // namespace terminale

@@ -1,0 +1,70 @@
+# Writes the two sides of the protocol between the game and its page out of PROTOCOLLO (a JSON
+# file): HEADER for the game's C++, SCRIPT for the page's JavaScript.
+
+file(READ ${PROTOCOLLO} json)
+
+function(numeri gruppo prefisso righe)
+    set(testo "")
+    string(JSON quanti LENGTH "${json}" ${gruppo})
+    math(EXPR ultimo "${quanti} - 1")
+    foreach(i RANGE ${ultimo})
+        string(JSON nome MEMBER "${json}" ${gruppo} ${i})
+        if(NOT nome STREQUAL "_")
+            string(JSON valore GET "${json}" ${gruppo} ${nome})
+            string(APPEND testo "${prefisso}${nome} = ${valore};\n")
+        endif()
+    endforeach()
+    set(${righe} "${testo}" PARENT_SCOPE)
+endfunction()
+
+numeri(attese "constexpr int " attese)
+numeri(risposte "constexpr int " risposte)
+
+string(JSON quanti LENGTH "${json}" errori)
+math(EXPR ultimo "${quanti} - 1")
+set(errori "")
+foreach(i RANGE ${ultimo})
+    string(JSON nome GET "${json}" errori ${i})
+    list(APPEND errori ${nome})
+endforeach()
+list(JOIN errori ", " errori)
+
+string(JSON quante LENGTH "${json}" notifiche)
+math(EXPR ultima "${quante} - 1")
+set(notifiche "")
+foreach(i RANGE ${ultima})
+    string(JSON nome MEMBER "${json}" notifiche ${i})
+    if(NOT nome STREQUAL "_")
+        string(APPEND notifiche "constexpr const char* ${nome} = \"${nome}\";\n")
+    endif()
+endforeach()
+
+file(WRITE ${HEADER} "// Made by the build from web/protocollo.json: change that, not this.
+#pragma once
+
+#include <array>
+#include <cerrno>
+
+namespace protocollo {
+
+namespace attese {
+${attese}} // namespace attese
+
+namespace risposte {
+${risposte}} // namespace risposte
+
+// The errors a page can name, by their place below risposte::primoErrore.
+constexpr std::array<int, ${quanti}> errori = {${errori}};
+
+namespace notifiche {
+${notifiche}} // namespace notifiche
+
+} // namespace protocollo
+")
+
+file(WRITE ${SCRIPT} "// Made by the build from web/protocollo.json: change that, not this.
+\"use strict\";
+(function (esporta) {
+    esporta.protocollo = ${json};
+})(typeof module === \"object\" && module.exports ? module.exports : self);
+")

@@ -1,0 +1,145 @@
+// The console services, the same on every platform, over what the platform supplies
+// (piattaforma.h).
+//
+// Escape sequences written here: ESC [ H, ESC [ 2 J and ESC [ 3 J (home, clear the screen,
+// clear the scrollback), and the progress line's (posto_avanzamento.h). The line editor writes
+// its own (editore.h); a platform may write others (its files say which).
+
+#include "terminale.h"
+
+#include "nomi.h"
+#include "piattaforma.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace terminale {
+
+namespace {
+
+constexpr const char* sequenzeDellaPulizia = "\x1b[H\x1b[2J\x1b[3J";
+
+void scriviDisegno(const std::string& disegno, const std::string&) {
+    std::cout << disegno << std::flush;
+}
+
+} // namespace
+
+Sessione& sessione() {
+    static Sessione istanza(
+        [sotto = &piattaforma()](char* dove, std::size_t quanti, tasti::Attesa attesa) {
+            return sotto->leggi(dove, quanti, attesa);
+        },
+        piattaforma().bloccoDiLettura(), piattaforma().provenienza());
+    return istanza;
+}
+
+bool Piattaforma::prossimaRiga(Sessione& inUso, std::string& riga) {
+    if (provenienza() != tasti::Provenienza::terminale) {
+        return nomi::leggiRiga(inUso.decodificatore(), riga);
+    }
+    return editaRiga(inUso, schermoDellaRiga(), riga);
+}
+
+// The line goes on after the prompt on the output; the page has no signals, so the moves to the
+// line's end need not be kept.
+SchermoDellaRiga Piattaforma::schermoDellaRiga() {
+    return {true, [this] { return colonne(); }, scriviDisegno};
+}
+
+SessioneTerminale::SessioneTerminale() {
+    Piattaforma& sotto = piattaforma();
+    sessione();
+    std::cout.rdbuf(sotto.uscita());
+    if (sotto.tieneLaColonna()) {
+        sessione().osservaColonna();
+    }
+    sotto.entra();
+}
+
+SessioneTerminale::~SessioneTerminale() {
+    std::cout.flush();
+    ripristina();
+}
+
+void ripristina() {
+    piattaforma().ripristina();
+}
+
+void terminaPerErrore(const char* cosa, int errore) {
+    piattaforma().esciPerErrore(std::string("tombola: ") + cosa + ": " + std::strerror(errore));
+    std::_Exit(1); // not reached: a platform's end does not come back
+}
+
+int concludi(int stato) {
+    std::cout.flush();
+    return piattaforma().concludi(stato);
+}
+
+int leggiTasto() {
+    std::cout.flush();
+    const std::optional<int> proprio = piattaforma().tastoProprio();
+    const int codice = proprio ? *proprio : sessione().decodificatore().tasto();
+    if (codice == tasti::fine) {
+        terminaAllaFineDellIngresso();
+    }
+    return codice;
+}
+
+std::string leggiParola() {
+    std::cout.flush();
+    return sessione().parole().prossima(
+        [](std::string& riga) { return piattaforma().prossimaRiga(sessione(), riga); });
+}
+
+void pulisciSchermo() {
+    if (!piattaforma().pulisciConMezziPropri()) {
+        std::cout << sequenzeDellaPulizia << std::flush;
+    }
+}
+
+void notificaInizioPartita() {
+    piattaforma().notificaInizioPartita();
+}
+
+void notificaFinePartita() {
+    piattaforma().notificaFinePartita();
+}
+
+void notificaEstrazione(int numero) {
+    piattaforma().notificaEstrazione(numero);
+}
+
+void notificaVincita(const char* premio, const std::vector<std::string>& vincitori) {
+    piattaforma().notificaVincita(premio, vincitori);
+}
+
+bool uscitaSuTerminale() {
+    return piattaforma().uscitaSuTerminale();
+}
+
+void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
+    Piattaforma& sotto = piattaforma();
+    if (!sotto.avanzamentoVisibile(sessione())) {
+        return;
+    }
+    std::cout << sessione().avanzamento().scrivi(testo, riga == RigaDiAvanzamento::nuova,
+                                                 sotto.colonnaDelCursore(sessione()),
+                                                 sotto.colonne())
+              << std::flush;
+}
+
+void cancellaAvanzamento() {
+    if (!piattaforma().avanzamentoVisibile(sessione())) {
+        return;
+    }
+    std::cout << sessione().avanzamento().cancella() << std::flush;
+}
+
+void terminaAllaFineDellIngresso() {
+    ripristina();
+    std::exit(0);
+}
+
+} // namespace terminale

@@ -1,0 +1,156 @@
+// The console services in a web page: the same program compiled to WebAssembly, its terminal an
+// xterm.js on the page. The page's script (web/) queues the bytes the terminal sends, shows what
+// the game writes and tells the width; under node the same script reads and writes the standard
+// streams, so that a whole session can be piped through it as through the native game. xterm.js
+// speaks xterm's sequences, so names are edited by the same line editor as on POSIX. What crosses
+// to the page is the protocol's (web/protocollo.json); the calls are web/libreria.js.
+//
+// Escape sequences written beyond the shared ones (terminale.cpp): none.
+
+#include "piattaforma.h"
+
+#include "protocollo.h"
+#include "terminale.h"
+#include "uscita_buffer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+extern "C" {
+int tombola_leggi(char* dove, int quanti, int attesa);
+int tombola_scrivi(const char* dati, int quanti);
+int tombola_colonne();
+int tombola_ingresso_da_terminale();
+int tombola_uscita_su_terminale();
+void tombola_notifica(const char* nome, const char* dati);
+}
+
+namespace terminale {
+
+namespace {
+
+constexpr std::size_t bloccoDaLeggere = 65536;
+
+int erroreDi(int risposta) {
+    const auto indice = static_cast<std::size_t>(protocollo::risposte::primoErrore - risposta);
+    return indice < protocollo::errori.size() ? protocollo::errori.at(indice) : EIO;
+}
+
+int comeAttesa(tasti::Attesa attesa) {
+    switch (attesa) {
+    case tasti::Attesa::sequenza:
+        return protocollo::attese::sequenza;
+    case tasti::Attesa::pronto:
+        return protocollo::attese::pronto;
+    case tasti::Attesa::tasto:
+        break;
+    }
+    return protocollo::attese::tasto;
+}
+
+std::size_t scriviNellaPagina(const char* dati, std::size_t quanti) {
+    const int esito = tombola_scrivi(dati, static_cast<int>(quanti));
+    if (esito != 0) {
+        terminaPerErrore("impossibile scrivere sull'uscita", erroreDi(esito));
+    }
+    return quanti;
+}
+
+// A JSON string: a name holds no control byte, but a quote or a backslash may stand in it.
+std::string testoJson(const std::string& testo) {
+    std::string json = "\"";
+    for (const char c : testo) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char codice[8];
+            std::snprintf(codice, sizeof codice, "\\u%04x", static_cast<unsigned>(c));
+            json += codice;
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+void notifica(const char* nome, const std::string& dati) {
+    tombola_notifica(nome, dati.c_str());
+}
+
+class PiattaformaWeb final : public Piattaforma {
+public:
+    long leggi(char* dove, std::size_t quanti, tasti::Attesa attesa) override {
+        for (;;) {
+            const int letti = tombola_leggi(dove, static_cast<int>(quanti), comeAttesa(attesa));
+            if (letti == protocollo::risposte::ridimensionato) {
+                sessione().ridimensiona();
+            } else if (letti <= protocollo::risposte::primoErrore) {
+                terminaPerErrore("impossibile leggere l'ingresso", erroreDi(letti));
+            } else {
+                return letti == protocollo::risposte::nienteEntroLAttesa ? -1 : letti;
+            }
+        }
+    }
+    std::size_t bloccoDiLettura() override { return bloccoDaLeggere; }
+    tasti::Provenienza provenienza() override {
+        return tombola_ingresso_da_terminale() != 0 ? tasti::Provenienza::terminale
+                                                    : tasti::Provenienza::flusso;
+    }
+
+    std::streambuf* uscita() override {
+        // Never destroyed: std::cout is flushed through it as the program exits.
+        static auto* istanza = new UscitaConBuffer(scriviNellaPagina);
+        return istanza;
+    }
+    bool uscitaSuTerminale() override { return tombola_uscita_su_terminale() != 0; }
+    std::size_t colonne() override {
+        const int colonne = tombola_colonne();
+        return colonne > 0 ? static_cast<std::size_t>(colonne) : 0;
+    }
+
+    // The terminal keeps its modes: there is nothing to put back but the cursor at a line's start.
+    void ripristina() override {
+        if (sessione().colonna() != 0) {
+            std::cout << "\r\n" << std::flush;
+        }
+    }
+
+    [[noreturn]] void esciPerErrore(const std::string& riga) override {
+        std::fputs((riga + "\n").c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+
+    void notificaEstrazione(int numero) override {
+        notifica(protocollo::notifiche::estrazione, "{\"numero\":" + std::to_string(numero) + "}");
+    }
+
+    void notificaVincita(const std::string& premio,
+                         const std::vector<std::string>& vincitori) override {
+        std::string nomi;
+        for (const std::string& nome : vincitori) {
+            nomi += (nomi.empty() ? "" : ",") + testoJson(nome);
+        }
+        notifica(protocollo::notifiche::vincita,
+                 "{\"premio\":" + testoJson(premio) + ",\"vincitori\":[" + nomi + "]}");
+    }
+
+    void notificaInizioPartita() override { notifica(protocollo::notifiche::inizioPartita, "{}"); }
+    void notificaFinePartita() override { notifica(protocollo::notifiche::finePartita, "{}"); }
+
+    int concludi(int stato) override {
+        std::exit(stato); // once main has awaited, its return value would be lost
+    }
+};
+
+} // namespace
+
+Piattaforma& piattaforma() {
+    static PiattaformaWeb istanza;
+    return istanza;
+}
+
+} // namespace terminale

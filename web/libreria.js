@@ -1,0 +1,28 @@
+// The game's calls into its page, as an emscripten JS library: each goes to the platform object
+// the page hands the game as Module.tombola (tombola-piattaforma.js). Names and numbers are the
+// protocol's (protocollo.json).
+
+mergeInto(LibraryManager.library, {
+    // A read awaits the bytes queued since the last one, a block at a time: each await unwinds and
+    // rewinds the stack. The answer is a count of bytes put at `dove`, or one of the protocol's.
+    tombola_leggi: function (dove, quanti, attesa) {
+        return Asyncify.handleAsync(() =>
+            Module["tombola"].leggi(quanti, attesa, (byte) => HEAPU8.set(byte, dove)),
+        );
+    },
+    tombola_scrivi: function (dati, quanti) {
+        return Module["tombola"].scrivi(HEAPU8.subarray(dati, dati + quanti));
+    },
+    tombola_colonne: function () {
+        return Module["tombola"].colonne();
+    },
+    tombola_ingresso_da_terminale: function () {
+        return Module["tombola"].ingressoDaTerminale ? 1 : 0;
+    },
+    tombola_uscita_su_terminale: function () {
+        return Module["tombola"].uscitaSuTerminale ? 1 : 0;
+    },
+    tombola_notifica: function (nome, dati) {
+        Module["tombola"].notifica(UTF8ToString(nome), JSON.parse(UTF8ToString(dati)));
+    },
+});
