@@ -2,6 +2,7 @@
 // signals, every possible key, long and odd names.
 
 #include "processo.h"
+#include "requisiti.h"
 #include "schermate.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ std::size_t schedeDelPrimo(const std::vector<std::string>& p) {
 }
 
 TEST(Memoria, TroppeSchedeSiChiedonoDiNuovoSubito) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("1"
                                        "1\r"
                                        "Anna\n"
@@ -68,6 +70,7 @@ bool giocoA32Bit() {
 // Thirty million cards can never be held by a 32-bit process, whatever the machine: the count
 // is refused before any card is generated, so no progress line ever shows.
 TEST(Memoria, OltreLoSpazioDiUnProcessoA32BitSubitoRifiutate) {
+    RICHIEDE(Requisito::terminale);
     if (!giocoA32Bit()) {
         GTEST_SKIP() << "the game under test is not a 32-bit program";
     }
@@ -92,6 +95,7 @@ constexpr std::size_t spazioLimitato = 256u << 20;
 
 // At a terminal: refused before any card is generated, so no progress line ever shows.
 TEST(Memoria, OltreIlLimiteDelloSpazioSubitoRifiutate) {
+    RICHIEDE(Requisito::terminale, Requisito::limiteDelloSpazio);
     OpzioniPty opzioni;
     opzioni.limiteMemoria = spazioLimitato;
     SessionePty pty(opzioni);
@@ -106,6 +110,7 @@ TEST(Memoria, OltreIlLimiteDelloSpazioSubitoRifiutate) {
 }
 
 TEST(Memoria, SchedeCheNonStannoNellaMemoriaConcessa) {
+    RICHIEDE(Requisito::pipe, Requisito::limiteDelloSpazio);
     const Esito esito = eseguiSessione("1"
                                        "1\r"
                                        "Anna\n"
@@ -124,6 +129,7 @@ TEST(Memoria, SchedeCheNonStannoNellaMemoriaConcessa) {
 // 4,096 players, then one whose cards only just fit in what the address space leaves: whether
 // the cards or the roster's own growth run out, the game goes on with the roster intact.
 TEST(Memoria, UnGiocatoreInPiuQuandoLaMemoriaFinisce) {
+    RICHIEDE(Requisito::terminale, Requisito::limiteDelloSpazio);
     constexpr int giaInseriti = 4096;
     OpzioniPty opzioni;
     opzioni.limiteMemoria = 300u << 20;
@@ -184,6 +190,7 @@ class RigaLunga : public testing::TestWithParam<CasoRigaLunga> {};
 // A line longer than the address space allows is read in bounded memory: a name keeps its first
 // mebibyte, and blanks before a name are skipped without being kept.
 TEST_P(RigaLunga, LettaInMemoriaLimitata) {
+    RICHIEDE(Requisito::pipe, Requisito::limiteDelloSpazio);
     const Esito esito = eseguiSessione(
         "1"
         "1\r" +
@@ -208,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Inside a match, a listing whose copy does not fit gives up alone: the same draw's command menu
 // comes back and the match goes on.
 TEST(Memoria, ElencoNellaPartitaCheNonStaNellaMemoria) {
+    RICHIEDE(Requisito::pipe, Requisito::limiteDelloSpazio);
     const Esito esito = eseguiSessione("1"
                                        "2\r"
                                        "Anna\n"
@@ -231,6 +239,7 @@ TEST(Memoria, ElencoNellaPartitaCheNonStaNellaMemoria) {
 }
 
 TEST(Memoria, CopiaPerLaPartitaCheNonStaNellaMemoria) {
+    RICHIEDE(Requisito::pipe, Requisito::limiteDelloSpazio);
     const Esito esito = eseguiSessione("1"
                                        "2\r"
                                        "Anna\n"
@@ -277,6 +286,7 @@ class FineInput : public testing::TestWithParam<Taglio> {};
 
 // Wherever the input ends, the program ends at once with status 0.
 TEST_P(FineInput, TerminaSubitoConZero) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiConPipe(GetParam().ingresso, std::chrono::seconds(20));
     ASSERT_TRUE(esito.terminato) << "still running at the time limit";
     EXPECT_EQ(esito.stato, 0);
@@ -361,6 +371,14 @@ class Segnali : public testing::TestWithParam<CasoSegnale> {};
 
 // A signal ends the game by its default action, and the terminal's modes are as before the start.
 TEST_P(Segnali, RipristinanoIlTerminale) {
+    const int segnale = GetParam().segnale;
+    // qemu-user keeps the host's first two real-time signals for itself.
+    const bool delleEmulazioni = segnale == SIGRTMIN || segnale == SIGRTMIN + 1;
+    if (delleEmulazioni) {
+        RICHIEDE(Requisito::terminale, Requisito::ogniSegnale);
+    } else {
+        RICHIEDE(Requisito::terminale);
+    }
     SessionePty pty;
     if (GetParam().durantenome) {
         ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
@@ -382,6 +400,7 @@ TEST_P(Segnali, RipristinanoIlTerminale) {
 // A signal while the cursor stands inside a name that wraps over three rows: the line is ended
 // from where the name's text ends, so the shell's words start below the whole name.
 TEST(SegnaleInUnNome, LaRigaFinisceDopoIlNome) {
+    RICHIEDE(Requisito::terminale);
     OpzioniPty opzioni;
     opzioni.colonne = 20;
     SessionePty pty(opzioni);
@@ -429,6 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Tabella, Segnali, testing::ValuesIn(casiSegnali()),
                          });
 
 TEST(Segnali, UscitaChiusaRipristinaIlTerminale) {
+    RICHIEDE(Requisito::terminale);
     OpzioniPty opzioni;
     opzioni.uscitaSuPipe = true;
     SessionePty pty(opzioni);
@@ -464,6 +484,7 @@ std::string tutteLeSequenze() {
 }
 
 TEST(OgniTasto, AlMenuSoloITastiDeiComandiAgiscono) {
+    RICHIEDE(Requisito::pipe);
     const std::string ignorati = byteSenza("123ve");
     const std::size_t speciali = schermo::tastiSpeciali().size();
     const Esito esito = eseguiSessione(ignorati + tutteLeSequenze() + "e");
@@ -475,6 +496,7 @@ TEST(OgniTasto, AlMenuSoloITastiDeiComandiAgiscono) {
 }
 
 TEST(OgniTasto, AlNumeroSoloCifreMenoCancellaEInvio) {
+    RICHIEDE(Requisito::pipe);
     const std::string ignorati = byteSenza("0123456789-\b\x7f\r\n") + tutteLeSequenze();
     const Esito esito = eseguiSessione("1" + ignorati + "1" + ignorati +
                                        "\r"
@@ -489,6 +511,7 @@ TEST(OgniTasto, AlNumeroSoloCifreMenoCancellaEInvio) {
 }
 
 TEST(OgniTasto, AiComandiDellaPartitaSoloCVT) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito =
         eseguiSessione(dueGiocatori + "3" + byteSenza("cvt") + tutteLeSequenze() + "tke");
     const std::vector<std::string> p = pagine(esito.output);
@@ -504,6 +527,7 @@ TEST(OgniTasto, AiComandiDellaPartitaSoloCVT) {
 
 // At a real terminal too: sequences arrive whole, and nothing is echoed at the number prompt.
 TEST(OgniTasto, AlTerminaleNienteEcoAlNumero) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_TRUE(pty.attendi("scelta : "));
     pty.digita("1");
@@ -523,6 +547,7 @@ TEST(OgniTasto, AlTerminaleNienteEcoAlNumero) {
 
 // The numeric keypad in application mode gives its digits, its minus and its Enter.
 TEST(OgniTasto, IlTastierinoScriveINumeri) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_TRUE(pty.attendi("scelta : "));
     pty.digita("1");
@@ -541,6 +566,7 @@ TEST(OgniTasto, IlTastierinoScriveINumeri) {
 // Names are printed raw on later screens, so no control byte or escape sequence may stay in
 // one, in its 8-bit form neither; every other byte stays as typed.
 TEST(Nomi, LunghiEStraniRestanoComeScrittiSenzaControlli) {
+    RICHIEDE(Requisito::pipe);
     const std::string lungo(1 << 20, 'L');
     const struct {
         std::string scritto;
@@ -589,6 +615,7 @@ std::vector<std::string> nomiDellaSessione(const std::string& ingresso) {
 // The 1 MiB of a name is a word's, not a line's: a longer word keeps its first MiB, and the word
 // after it on the same line is kept whole.
 TEST(Nomi, OgniParolaTieneIlSuoPrimoMiB) {
+    RICHIEDE(Requisito::pipe);
     const std::size_t mib = std::size_t{1} << 20;
     const std::string seconda(600000, 'B');
     EXPECT_EQ(
@@ -598,6 +625,7 @@ TEST(Nomi, OgniParolaTieneIlSuoPrimoMiB) {
 
 // Controls are taken out before the cut, so a name holds up to 1 MiB of what is kept.
 TEST(Nomi, IControlliSiTolgonoPrimaDelTaglio) {
+    RICHIEDE(Requisito::pipe);
     std::string nome;
     for (int i = 0; i < 614400; ++i) {
         nome += "\x01"
@@ -608,6 +636,7 @@ TEST(Nomi, IControlliSiTolgonoPrimaDelTaglio) {
 }
 
 TEST(Nomi, UnaRigaDiMoltiNomi) {
+    RICHIEDE(Requisito::pipe);
     const int quanti = 300;
     std::string riga;
     std::string schede;
@@ -632,6 +661,7 @@ namespace {
 // Generating a million cards at a terminal shows a progress line that is erased afterwards: what
 // remains is exactly the screen without it. Through a pipe nothing of it is written.
 TEST(Avanzamento, RigaPerUnMilioneDiSchedePoiCancellata) {
+    RICHIEDE(Requisito::pipe, Requisito::terminale);
     const std::string schede = "1000000";
     SessionePty pty;
     std::string dopo;
@@ -714,6 +744,7 @@ std::uint64_t residentiInPagineGrandi(pid_t pid) {
 // A large roster is built in memory advised for large pages, which first touches far fewer
 // pages; the advice must reach the cards themselves, not only a block freed before them.
 TEST(PagineGrandi, UnGrandeElencoStaInMemoriaPerPagineGrandi) {
+    RICHIEDE(Requisito::terminale, Requisito::mappaDellaMemoria);
 #ifdef TOMBOLA_CON_SANITIZER
     GTEST_SKIP() << "the sanitizer's allocator places the cards itself";
 #endif

@@ -2,6 +2,7 @@
 // signals inherited or sent, input and output that fail, and a terminal too narrow for its lines.
 
 #include "processo.h"
+#include "requisiti.h"
 #include "schermate.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,7 @@ protected:
 };
 
 TEST_P(ShellInterattiva, CtrlZEFgAlMenuEInUnNome) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
     ASSERT_NO_FATAL_FAILURE(sospendi());
     ASSERT_NO_FATAL_FAILURE(riprendi());
@@ -213,6 +215,7 @@ TEST_P(ShellInterattiva, CtrlZEFgAlMenuEInUnNome) {
 // Back from a stop, the game draws again, on the line the shell leaves it, the prompt it was at
 // and what had been typed there: a number being typed, the menu's choice, a name.
 TEST_P(ShellInterattiva, DopoFgLaDomandaEIlDigitatoDiNuovo) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
     ASSERT_NO_FATAL_FAILURE(sospendi());
     ASSERT_NO_FATAL_FAILURE(riprendi());
@@ -258,6 +261,7 @@ pid_t pidDallaRisposta(const std::string& risposta) {
 // A stopped game killed from the shell ends at once, by the signal sent, and the terminal has
 // the shell's modes. What the shell says of it is the shell's business, and not always said.
 TEST_P(ShellInterattiva, CtrlZPoiKill) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
     ASSERT_NO_FATAL_FAILURE(sospendi());
     ASSERT_NO_FATAL_FAILURE(comando("jobs -p"));
@@ -272,6 +276,7 @@ TEST_P(ShellInterattiva, CtrlZPoiKill) {
 
 // Started in the background, the game stops before it touches the terminal, and plays after fg.
 TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     shell->segna();
     shell->digita(tombola + " &\r");
     ASSERT_TRUE(shell->attendi(promptShell));
@@ -292,6 +297,7 @@ TEST_P(ShellInterattiva, AvvioInBackgroundPoiFg) {
 // With stty tostop a write from the background stops the writer: a stopped game killed from the
 // shell still ends, since no handler writes to a terminal it does not hold.
 TEST_P(ShellInterattiva, ConTostopCtrlZInUnNomePoiKill) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     ASSERT_NO_FATAL_FAILURE(comando("stty tostop"));
     ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
     ASSERT_NO_FATAL_FAILURE(finoAlNome(*shell));
@@ -312,6 +318,7 @@ bool nelModoDiGioco(const termios& modi) {
 // modes back, as Ctrl-Z does; SIGSTOP cannot be caught. Whatever the shell did with the terminal
 // meanwhile, after fg the game has its own mode again and a key acts at once.
 TEST_P(ShellInterattiva, FermatoDaUnAltroProcessoPoiFg) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     for (const int segnale : {SIGTTIN, SIGTTOU, SIGSTOP}) {
         SCOPED_TRACE(strsignal(segnale));
         ASSERT_NO_FATAL_FAILURE(avviaIlGioco());
@@ -347,6 +354,7 @@ TEST_P(ShellInterattiva, FermatoDaUnAltroProcessoPoiFg) {
 // Ctrl-Z and bg during a long generation: in the background the game writes nothing on the
 // terminal, neither its progress line nor its next screen, which waits, stopped, for fg.
 TEST_P(ShellInterattiva, InBackgroundNonScriveNulla) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     ASSERT_NO_FATAL_FAILURE(sospendiInUnaLungaGenerazione());
     // One mark for all the game's time in the background.
     shell->segna();
@@ -378,6 +386,7 @@ TEST_P(ShellInterattiva, InBackgroundNonScriveNulla) {
 // afresh on the line the shell has left the cursor on (ESC 7 first), not back over the shell's
 // report and prompt, where the place it saved before the stop now is (ESC 8 first).
 TEST_P(ShellInterattiva, DopoFgLaRigaDiAvanzamentoRiparteSottoLaShell) {
+    RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
     ASSERT_NO_FATAL_FAILURE(sospendiInUnaLungaGenerazione());
     ASSERT_NO_FATAL_FAILURE(riprendi());
     ASSERT_TRUE(shell->attendi("generazione schede"));
@@ -404,6 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, ShellInterattiva,
 // here the game leads a session of its own), Ctrl-Z cannot stop the game, which goes on in its
 // own mode as if nothing was pressed: a key acts at once, and a name goes on where it was.
 TEST(SenzaControlloDeiJob, CtrlZNonCambiaNulla) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_TRUE(pty.attendi("scelta : "));
     const termios diGioco = pty.modiAttuali();
@@ -433,6 +443,7 @@ TEST(SenzaControlloDeiJob, CtrlZNonCambiaNulla) {
 // A SIGCONT the game did not stop for, alone or after a SIGSTOP from outside, draws nothing: the
 // name goes on where it is.
 TEST(SenzaControlloDeiJob, UnSigcontDaFuoriNonRidisegna) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     pty.digita("Anna");
@@ -456,6 +467,7 @@ TEST(SenzaControlloDeiJob, UnSigcontDaFuoriNonRidisegna) {
 class SegnaleIgnorato : public testing::TestWithParam<int> {};
 
 TEST_P(SegnaleIgnorato, NonTerminaIlGioco) {
+    RICHIEDE(Requisito::terminale);
     const std::string nome = sigabbrev_np(GetParam());
     OpzioniPty opzioni;
     opzioni.comando = {"sh", "-c", "trap '' " + nome + "; exec " + tombola};
@@ -476,6 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Tabella, SegnaleIgnorato, testing::Values(SIGHUP, SIGIN
 
 // Input that is not there yet is waited for, even where reading would not block.
 TEST(IngressoNonBloccante, AttendeUnTastoInRitardo) {
+    RICHIEDE(Requisito::terminale);
     OpzioniPty opzioni;
     opzioni.ingressoNonBloccante = true;
     SessionePty pty(opzioni);
@@ -498,8 +511,7 @@ struct CasoErrore {
     std::string ingresso;
     int stato;
     std::string messaggio; // all that is written on standard error
-    // Why the case cannot hold for the Windows build under wine, when it cannot.
-    const char* nonSuWine = nullptr;
+    std::vector<Requisito> requisiti = {Requisito::pipe};
     friend void PrintTo(const CasoErrore& caso, std::ostream* os) { *os << caso.nome; }
 };
 
@@ -507,9 +519,7 @@ class Errori : public testing::TestWithParam<CasoErrore> {};
 
 // Output that cannot be written and input that cannot be read are failures, never a success.
 TEST_P(Errori, StatoEMessaggio) {
-    if (giocoWindows() && GetParam().nonSuWine != nullptr) {
-        GTEST_SKIP() << GetParam().nonSuWine;
-    }
+    RICHIEDE(GetParam().requisiti);
     const Esito esito =
         eseguiComandoConPipe({"sh", "-c", "exec " + tombola + " 2>&1 " + GetParam().redirezioni},
                              GetParam().ingresso, 60s);
@@ -524,10 +534,11 @@ const std::string nonLegge = "tombola: impossibile leggere l'ingresso: ";
 
 const CasoErrore casiErrore[] = {
     {"uscitaPiena", ">/dev/full", "e", 1, nonScrive + std::strerror(ENOSPC) + "\n"},
-    {"uscitaChiusa", ">&-", "e", 1, nonScrive + std::strerror(EBADF) + "\n"},
+    {"uscitaChiusa", ">&-", "e", 1, nonScrive + std::strerror(EBADF) + "\n",
+     {Requisito::pipe, Requisito::uscitaChiusa}},
     {"ingressoDaUnaCartella", ">/dev/null </", "", 1, nonLegge + std::strerror(EISDIR) + "\n"},
     {"ingressoChiuso", ">/dev/null <&-", "", 1, nonLegge + std::strerror(EBADF) + "\n",
-     "wine opens a folder of its own on the closed descriptor 0, so the game reads a folder"},
+     {Requisito::pipe, Requisito::ingressoChiuso}},
     {"fineDellIngresso", ">/dev/null", "1", 0, ""},
     {"uscitaAUnAltro", ">/dev/null", "e", 0, ""},
 };
@@ -540,6 +551,7 @@ INSTANTIATE_TEST_SUITE_P(Tabella, Errori, testing::ValuesIn(casiErrore),
 // At a narrow terminal the progress line of long work takes what is left of its row and no more,
 // so it never wraps and leaves nothing behind.
 TEST(Avanzamento, InUnTerminaleStrettoNonVaACapo) {
+    RICHIEDE(Requisito::terminale);
     OpzioniPty opzioni;
     opzioni.colonne = 24;
     SessionePty pty(opzioni);
@@ -569,6 +581,7 @@ TEST(Avanzamento, InUnTerminaleStrettoNonVaACapo) {
 
 // Every way out at a terminal leaves the cursor at the start of a line for the shell's prompt.
 TEST(Uscita, FineDellIngressoACapo) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     pty.digita("\x04"); // Ctrl-D on an empty line: the end of the input

@@ -1,6 +1,7 @@
 // Adding, removing and listing players, through whole scripted sessions and at a terminal.
 
 #include "processo.h"
+#include "requisiti.h"
 #include "schermate.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ std::vector<std::string> nomiDi(const std::vector<GiocatoreLetto>& giocatori) {
 }
 
 TEST(Aggiunta, ConteggiNonPositiviRichiedonoDiNuovo) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("1"
                                        "0\r"
                                        "-3\r"
@@ -73,6 +75,7 @@ TEST(Aggiunta, ConteggiNonPositiviRichiedonoDiNuovo) {
 }
 
 TEST(Aggiunta, DueParoleSuUnaRigaSonoDueNomi) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("1"
                                        "2\r"
                                        "Anna Rossi\n"
@@ -89,6 +92,7 @@ TEST(Aggiunta, DueParoleSuUnaRigaSonoDueNomi) {
 }
 
 TEST(Aggiunta, LaParolaRimastaVaAlComandoSeguente) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("1"
                                        "1\r"
                                        "Anna Bruno\n"
@@ -106,6 +110,7 @@ TEST(Aggiunta, LaParolaRimastaVaAlComandoSeguente) {
 class FineRigaDaPipe : public testing::TestWithParam<const char*> {};
 
 TEST_P(FineRigaDaPipe, ChiudeUnNomeComeUnNumero) {
+    RICHIEDE(Requisito::pipe);
     const std::string fine = GetParam();
     const Esito esito = eseguiSessione("12" + fine + "Anna" + fine + "1" + fine + "Bruno" + fine +
                                        "1" + fine + "vke");
@@ -123,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Tabella, FineRigaDaPipe, testing::Values("\r", "\n", "\
                          });
 
 TEST(Aggiunta, RigheVuoteNonTerminanoLaLetturaDelNome) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("1"
                                        "1\r"
                                        "\n\n \t \n   Carla  \n"
@@ -134,6 +140,7 @@ TEST(Aggiunta, RigheVuoteNonTerminanoLaLetturaDelNome) {
 }
 
 TEST(Elenco, VuotoAvvisaEAttendeUnTasto) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("vk2ke");
     const std::vector<std::string> p = pagine(esito.output);
     ASSERT_EQ(p.size(), 5u);
@@ -143,6 +150,7 @@ TEST(Elenco, VuotoAvvisaEAttendeUnTasto) {
 }
 
 TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("1"
                                        "3\r"
                                        "Anna\n"
@@ -187,6 +195,7 @@ TEST(Eliminazione, EsattaSensibileAlleMaiuscoleEUnaPerVolta) {
 }
 
 TEST(Partita, TreConUnSoloGiocatoreAvvisa) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("1"
                                        "1\r"
                                        "Anna\n"

@@ -1,6 +1,7 @@
 // The main menu and the terminal layer, driven through a pseudo-terminal and through a pipe.
 
 #include "processo.h"
+#include "requisiti.h"
 #include "schermate.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ void attendiMenu(SessionePty& pty) {
 }
 
 TEST(MenuAlTerminale, PaginaEsattaEUscitaConE) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     attendiMenu(pty);
     EXPECT_EQ(pty.dalSegno(), comeTerminale(schermo::paginaMenu()));
@@ -39,6 +41,7 @@ TEST(MenuAlTerminale, PaginaEsattaEUscitaConE) {
 // Each of these is one key without a command: it brings exactly a fresh menu page, with nothing
 // echoed and, for Delete (ESC [ 3 ~), no warning of the key 3.
 TEST(MenuAlTerminale, TastiSenzaComandoRiportanoSoloIlMenu) {
+    RICHIEDE(Requisito::terminale);
     std::vector<std::string> tasti = {"E", "V", "x", " ", "\t", "\r", "\x7f", "0", "4"};
     tasti.insert(tasti.end(), schermo::tastiSpeciali().begin(), schermo::tastiSpeciali().end());
     tasti.push_back("\x1b"); // a lone Escape: nothing follows within the wait
@@ -58,6 +61,7 @@ TEST(MenuAlTerminale, TastiSenzaComandoRiportanoSoloIlMenu) {
 }
 
 TEST(MenuAlTerminale, TreSenzaGiocatoriAvvisaEAttendeUnTasto) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     attendiMenu(pty);
     pty.segna();
@@ -71,6 +75,7 @@ TEST(MenuAlTerminale, TreSenzaGiocatoriAvvisaEAttendeUnTasto) {
 }
 
 TEST(MenuAlTerminale, CtrlCRipristinaIlTerminale) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     attendiMenu(pty);
     pty.digita("\x03");
@@ -81,6 +86,7 @@ TEST(MenuAlTerminale, CtrlCRipristinaIlTerminale) {
 }
 
 TEST(MenuDaPipe, SessioneCompleta) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiConPipe("xEV\x1b[A\x1b[3~"
                                       "3"
                                       "ke");
@@ -94,6 +100,7 @@ TEST(MenuDaPipe, SessioneCompleta) {
 }
 
 TEST(MenuDaPipe, ESoloMinuscolaEsceEIlRestoNonSiLegge) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiConPipe("e3333");
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.stato, 0);
@@ -101,6 +108,7 @@ TEST(MenuDaPipe, ESoloMinuscolaEsceEIlRestoNonSiLegge) {
 }
 
 TEST(MenuDaPipe, FineDellInputTerminaSubitoConZero) {
+    RICHIEDE(Requisito::pipe);
     const auto inizio = std::chrono::steady_clock::now();
     const Esito esito = eseguiConPipe("", std::chrono::seconds(10));
     const auto durata = std::chrono::steady_clock::now() - inizio;
@@ -111,6 +119,7 @@ TEST(MenuDaPipe, FineDellInputTerminaSubitoConZero) {
 }
 
 TEST(MenuDaPipe, FineDellInputDopoLAvvisoTerminaConZero) {
+    RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiConPipe("3", std::chrono::seconds(10));
     ASSERT_TRUE(esito.terminato);
     EXPECT_EQ(esito.stato, 0);

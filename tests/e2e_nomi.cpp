@@ -2,6 +2,7 @@
 // from its first screen to its end, whatever is typed, typed ahead or pasted.
 
 #include "processo.h"
+#include "requisiti.h"
 #include "schermate.h"
 #include "tmux.h"
 
@@ -62,6 +63,7 @@ struct Modifica {
 class NomeAlTerminale : public testing::TestWithParam<Modifica> {};
 
 TEST_P(NomeAlTerminale, SiModificaComeUnaRigaDellaConsole) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     for (const std::string& tasto : GetParam().tasti) {
@@ -129,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Tabella, NomeAlTerminale, testing::ValuesIn(modifiche),
 // Over a slow link the bytes of one key can come apart: an arrow whose last bytes come a
 // quarter of a second after its Escape is still the arrow.
 TEST(NomeAlTerminale, UnaFrecciaLentaRestaUnaFreccia) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     pty.digita("Ann");
@@ -143,6 +146,7 @@ TEST(NomeAlTerminale, UnaFrecciaLentaRestaUnaFreccia) {
 // Typed without editing keys, a name shows exactly as the terminal's own echo showed it, in the
 // same modes as the menu's: no mode changes between the first screen and the end.
 TEST(NomeAlTerminale, EcoComeIlTerminaleNelloStessoModo) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_TRUE(pty.attendi("scelta : "));
     const termios diGioco = pty.modiAttuali();
@@ -164,6 +168,7 @@ TEST(NomeAlTerminale, EcoComeIlTerminaleNelloStessoModo) {
 
 // Up recalls the lines entered earlier in the run, at a name and at the delete command alike.
 TEST(NomeAlTerminale, SuRichiamaLeRighePrecedenti) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty, 2));
     pty.digita("Anna\r");
@@ -191,6 +196,7 @@ TEST(NomeAlTerminale, SuRichiamaLeRighePrecedenti) {
 
 // Two long words typed on one line are two whole names: the limit of a name is a word's.
 TEST(NomeAlTerminale, DueParoleLungheSuUnaRiga) {
+    RICHIEDE(Requisito::terminale);
     const std::string prima(600000, 'A');
     const std::string seconda(600000, 'B');
     SessionePty pty;
@@ -233,6 +239,7 @@ void eliminaTutti(SessionePty& pty, const std::vector<std::string>& nomi) {
 
 // What is typed while three million cards are generated waits for the next name, once and in order.
 TEST(NomeAlTerminale, TypeAheadDuranteUnaLungaGenerazione) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty, 2));
     pty.digita("Anna\r");
@@ -248,6 +255,7 @@ TEST(NomeAlTerminale, TypeAheadDuranteUnaLungaGenerazione) {
 
 // A whole paste at the main menu: keys, counts and names, each read once by the right prompt.
 TEST(NomeAlTerminale, UnaCopiaIncollaAlMenu) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_TRUE(pty.attendi("scelta : "));
     pty.segna();
@@ -261,6 +269,7 @@ TEST(NomeAlTerminale, UnaCopiaIncollaAlMenu) {
 // A terminal left raw before the start: the name is still echoed and Enter still ends it, and
 // the raw modes are what the game leaves behind.
 TEST(NomeAlTerminale, DaUnTerminaleGiaCrudo) {
+    RICHIEDE(Requisito::terminale);
     termios crudo{};
     {
         SessionePty campione;
@@ -287,6 +296,7 @@ namespace {
 // A name longer than what is left of the row wraps, and editing it anywhere, wide characters
 // included, leaves the screen showing exactly the line.
 TEST(NomeAlTerminale, UnNomeLungoVaACapoEdEModificabile) {
+    RICHIEDE(Requisito::terminale);
     if (!FinestraTmux::disponibile()) {
         GTEST_SKIP() << "tmux is not installed";
     }
@@ -322,6 +332,7 @@ TEST(NomeAlTerminale, UnNomeLungoVaACapoEdEModificabile) {
 // A letter and its combining marks are one character: erased together, and nothing of an erased
 // mark stays on the screen, not even on the prompt, where a mark typed first is drawn.
 TEST(NomeAlTerminale, LetteraESegnoSiCancellanoInsieme) {
+    RICHIEDE(Requisito::terminale);
     if (!FinestraTmux::disponibile()) {
         GTEST_SKIP() << "tmux is not installed";
     }
@@ -349,6 +360,7 @@ namespace {
 // At 20 columns the prompt leaves five on the name's first row. A wide character that no longer
 // fits on a row goes to the next, and what stood before it goes with it; emoji take two columns.
 TEST(NomeAlTerminale, CaratteriLarghiAlBordoDellaRiga) {
+    RICHIEDE(Requisito::terminale);
     if (!FinestraTmux::disponibile()) {
         GTEST_SKIP() << "tmux is not installed";
     }
@@ -374,6 +386,7 @@ namespace {
 // With the output redirected, a name typed at the terminal still shows there, where the keys
 // come from, and only there; the line is ended there when the game is interrupted.
 TEST(NomeAlTerminale, ConLUscitaAltroveLEcoRestaSulTerminale) {
+    RICHIEDE(Requisito::terminale);
     OpzioniPty opzioni;
     opzioni.uscitaSuPipe = true;
     SessionePty pty(opzioni);
@@ -424,6 +437,7 @@ std::vector<std::string> inRighe(const std::string& riga, std::size_t colonne) {
 // When the window changes size while a name is typed, the keys after it move by the new width:
 // a name on one row stays where it is, a longer one is drawn again on a fresh line first.
 TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
+    RICHIEDE(Requisito::terminale);
     if (!FinestraTmux::disponibile()) {
         GTEST_SKIP() << "tmux is not installed";
     }
@@ -454,6 +468,7 @@ namespace {
 // the cursor keys leave the cursor at the end, and an erase draws the name again on a fresh
 // line, prompt and all, with no cursor move that would need the width.
 TEST(NomeAlTerminale, ALarghezzaSconosciutaNessunaMossaDelCursore) {
+    RICHIEDE(Requisito::terminale);
     OpzioniPty opzioni;
     opzioni.colonne = 0;
     SessionePty pty(opzioni);
@@ -485,6 +500,7 @@ namespace {
 // the line takes only the room the new width leaves, blanks for its tab, and is erased to the
 // end of the screen, so that nothing written after the change wraps onto the next row.
 TEST(Avanzamento, DopoUnRidimensionamentoLaRigaStaNelNuovoSpazio) {
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     pty.digita("Anna\r");

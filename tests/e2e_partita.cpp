@@ -2,6 +2,7 @@
 // read off the roster listing alone it works out every page each draw must show.
 
 #include "processo.h"
+#include "requisiti.h"
 #include "schermate.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,7 @@ std::vector<Iscritto> rosterNumero(int n) {
 }
 
 TEST(PartitaConOracolo, CentoPartiteCompleteConCAllaFine) {
+    RICHIEDE(Requisito::pipe);
     int condivisi = 0;
     for (int n = 0; n < 10; ++n) {
         std::string partite;
@@ -226,10 +228,29 @@ TEST(PartitaConOracolo, CentoPartiteCompleteConCAllaFine) {
     EXPECT_GT(condivisi, 0) << "no draw had two winners: ties went untested";
 }
 
+// Winners whose names hold quotes, backslashes and characters beyond ASCII: every prize is
+// shown with their names as typed, and the match plays to its end. The page is told the same
+// names beyond the screen, so this is where a name that broke that message would stop the game.
+TEST(PartitaConOracolo, VincitoriConNomiDaCitare) {
+    RICHIEDE(Requisito::pipe);
+    const std::vector<Iscritto> iscritti = {
+        {"\"Anna\"", 6}, {"B\\r\\u0000no", 6}, {"Nicol\xc3\xb2'}", 6}};
+    Sessione sessione = avvia(iscritti, "3" + std::string(91, 'c') + "e");
+    ASSERT_EQ(sessione.giocatori.size(), iscritti.size());
+    for (std::size_t i = 0; i < iscritti.size(); ++i) {
+        EXPECT_EQ(sessione.giocatori.at(i).nome, iscritti.at(i).nome);
+    }
+    verificaPartita(sessione);
+    ASSERT_FALSE(HasFailure());
+    saltaMenu(sessione, 91 - (sessione.prossima - 6));
+    EXPECT_EQ(sessione.prossima, sessione.pagine.size());
+}
+
 // Listings and matches work on copies: the listing shows the same cards again, the match after it
 // is played on exactly the cards listed, nothing marked, and the listing after the match still
 // shows them.
 TEST(Elenco, NonCambiaIlRosterNeLaPartitaSeguente) {
+    RICHIEDE(Requisito::pipe);
     Sessione sessione = avvia({{"Anna", 2}, {"Bruno", 3}}, "vk3" + std::string(91, 'c') + "vke");
     ASSERT_EQ(sessione.giocatori.size(), 2U);
     const std::string primo = sessione.pagine.at(3);
@@ -248,6 +269,7 @@ TEST(Elenco, NonCambiaIlRosterNeLaPartitaSeguente) {
 }
 
 TEST(Partita, TAlPrimoMenuDeiComandiTermina) {
+    RICHIEDE(Requisito::pipe);
     Sessione sessione = avvia({{"Anna", 2}, {"Bruno", 1}}, "3tke");
     ASSERT_EQ(sessione.pagine.size(), 8u);
     EXPECT_EQ(sessione.pagine.at(5), schermo::banner());
@@ -258,6 +280,7 @@ TEST(Partita, TAlPrimoMenuDeiComandiTermina) {
 }
 
 TEST(Partita, TastiSenzaComandoNonFannoNulla) {
+    RICHIEDE(Requisito::pipe);
     Sessione sessione = avvia({{"Anna", 1}, {"Bruno", 1}}, "3CVTx1e\r\x7f\x1b[A\x1b[3~\x1bv tke");
     ASSERT_EQ(sessione.pagine.size(), 8u);
     Oracolo oracolo(sessione.giocatori);
@@ -268,6 +291,7 @@ TEST(Partita, TastiSenzaComandoNonFannoNulla) {
 // v lists the match's players below the command menu and waits for a key; even t there is not a
 // command, so the next draw follows. The listing shows the same cards as the roster's.
 TEST(Partita, VisualizzaDuranteLaPartita) {
+    RICHIEDE(Requisito::pipe);
     Sessione sessione = avvia({{"Anna", 2}, {"Bruno", 3}, {"Carla", 1}}, "3ccvttke");
     ASSERT_EQ(sessione.pagine.size(), 11u);
     Oracolo oracolo(sessione.giocatori);
@@ -283,6 +307,7 @@ TEST(Partita, VisualizzaDuranteLaPartita) {
 }
 
 TEST(Partita, DopoLaTombolaVMostraLElencoPoiLaFine) {
+    RICHIEDE(Requisito::pipe);
     std::string comandi = "3";
     for (int i = 0; i < 90; ++i) {
         comandi += "v.";

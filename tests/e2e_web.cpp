@@ -3,6 +3,7 @@
 // web build's launcher (TOMBOLA_LANCIATORE=node TOMBOLA_ESEGUIBILE_PROVA=build-web/tombola.js).
 
 #include "processo.h"
+#include "requisiti.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@ namespace {
 
 // A card count the memory can never hold is refused at once, and asked for again.
 TEST(MemoriaWeb, SchedeOltreLoSpazioSubitoRifiutate) {
-    if (!giocoWeb()) {
-        GTEST_SKIP() << "the game under test is not the web build";
-    }
+    RICHIEDE(Requisito::pipe, Requisito::memoriaWebAssembly);
     const Esito esito = eseguiSessione("11\rAnna\n"
                                        "20000000\r"
                                        "1\r"
@@ -26,9 +25,7 @@ TEST(MemoriaWeb, SchedeOltreLoSpazioSubitoRifiutate) {
 // A roster that fits once but not with its copy: the listing is given up with its message, and
 // the game goes on.
 TEST(MemoriaWeb, CopiaCheNonStaRifiutata) {
-    if (!giocoWeb()) {
-        GTEST_SKIP() << "the game under test is not the web build";
-    }
+    RICHIEDE(Requisito::pipe, Requisito::memoriaWebAssembly);
     const Esito esito = eseguiSessione("11\rAnna\n"
                                        "5500000\r"
                                        "vke");

@@ -5,6 +5,7 @@
 // TOMBOLA_LANCIATORE the wine to run it with.
 
 #include "processo.h"
+#include "requisiti.h"
 #include "schermate.h"
 #include "tmux.h"
 
@@ -24,14 +25,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const nonWindows = "the game under test is not a Windows build";
-
 class Windows : public testing::Test {
 protected:
     void SetUp() override {
-        if (!giocoWindows()) {
-            GTEST_SKIP() << nonWindows;
-        }
+        RICHIEDE(Requisito::consoleWindows);
         OpzioniPty opzioni;
         opzioni.comando = comandoTombola();
         pty = std::make_unique<SessionePty>(opzioni);
@@ -196,9 +193,7 @@ TEST_F(Windows, SessioneCompleta) {
 // byte at a time, names a word at a time, CR, LF and CR LF each ending a line. The output is
 // Windows text, each line ending in CR LF.
 TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
-    if (!giocoWindows()) {
-        GTEST_SKIP() << nonWindows;
-    }
+    RICHIEDE(Requisito::pipe, Requisito::consoleWindows);
     const Esito esito = eseguiComandoConPipe(
         comandoTombola(), "13\rAnna\n1\rBruno\r\n1\rCarla\r1\r\x1b[3~\x1b\x1b[11~v.e", 120s);
     ASSERT_TRUE(esito.terminato);
@@ -220,9 +215,7 @@ TEST(WindowsDaPipe, SessioneScrittaComeSuLinux) {
 // An output pipe whose reader has gone is a failure, not a success: status 1 and one line on
 // standard error, which stays at the console.
 TEST(WindowsDaPipe, UnaPipeChiusaEUnErrore) {
-    if (!giocoWindows()) {
-        GTEST_SKIP() << nonWindows;
-    }
+    RICHIEDE(Requisito::pipe, Requisito::consoleWindows);
     OpzioniPty opzioni;
     opzioni.comando = comandoTombola();
     opzioni.uscitaSuPipe = true;
@@ -250,15 +243,12 @@ std::unique_ptr<FinestraTmux> finestraWindows(int colonne, int righe, const std:
     return std::make_unique<FinestraTmux>(colonne, righe, comando);
 }
 
-bool saltaSenzaTmuxOExe() {
-    return !giocoWindows() || !FinestraTmux::disponibile();
-}
-
 // At wine's console in a terminal, as a person sees it: after the game, what runs next starts on
 // a line of its own, not after the last prompt.
 TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
-    if (saltaSenzaTmuxOExe()) {
-        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
+    RICHIEDE(Requisito::consoleWindows);
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
     }
     const auto finestra = finestraWindows(80, 30, "echo FINE; sleep 120");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
@@ -269,8 +259,9 @@ TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
 // The screen is cleared as "cls" clears it, the rows scrolled off it included: nothing from
 // before the game is left to scroll back to.
 TEST(WindowsInTmux, LaPuliziaTogliePureLoStorico) {
-    if (saltaSenzaTmuxOExe()) {
-        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
+    RICHIEDE(Requisito::consoleWindows);
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
     }
     const auto finestra = finestraWindows(80, 20, "sleep 120", "seq 1001 1100; ");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
@@ -291,8 +282,9 @@ std::size_t conRighe(const std::vector<std::string>& schermo, const std::string&
 class WindowsInTmuxUtf8 : public testing::Test {
 protected:
     void SetUp() override {
-        if (saltaSenzaTmuxOExe()) {
-            GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
+        RICHIEDE(Requisito::consoleWindows);
+        if (!FinestraTmux::disponibile()) {
+            GTEST_SKIP() << "tmux is not installed";
         }
         finestra = finestraWindows(100, 60, "sleep 120");
     }
@@ -412,8 +404,9 @@ namespace {
 // for t, č for c, fullwidth and superscript digits and letters): at the menu and in a match they
 // change nothing, and the game goes on to its normal end.
 TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
-    if (saltaSenzaTmuxOExe()) {
-        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
+    RICHIEDE(Requisito::consoleWindows);
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
     }
     const std::vector<std::string> lettere = {
         "\xc3\xb2",     "\xc3\xa0", "\xc3\xa8",     "\xc3\xac",
@@ -492,8 +485,9 @@ namespace {
 // Keys typed ahead keep their order across the switches between single keys and a name's line:
 // a menu key, a number, a name, a number and a menu key, all typed before the game reads any.
 TEST(WindowsInTmux, TastiDigitatiPrimaRestanoInOrdine) {
-    if (saltaSenzaTmuxOExe()) {
-        GTEST_SKIP() << "the game under test is not a Windows build, or tmux is not installed";
+    RICHIEDE(Requisito::consoleWindows);
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
     }
     const auto finestra = finestraWindows(100, 40, "sleep 120");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
