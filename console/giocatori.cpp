@@ -148,7 +148,7 @@ void eliminaGiocatori(Elenco& giocatori) {
     std::cout << "\n\tInserisci il nome del giocatore da eliminare : ";
     const std::string nome = terminale::leggiParola();
     auto trovato = giocatori.begin();
-    while (trovato != giocatori.end() && trovato->getNome() != nome) {
+    while (trovato != giocatori.end() && !trovato->siChiama(nome)) {
         ++trovato;
     }
     if (trovato != giocatori.end()) {

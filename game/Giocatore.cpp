@@ -78,6 +78,10 @@ std::string Giocatore::getNome() const {
     return nome;
 }
 
+bool Giocatore::siChiama(const std::string& altro) const {
+    return nome == altro;
+}
+
 int Giocatore::controllaNumero(int numeroEstratto) {
     std::string righe;
     const int migliore = controllaNumero(numeroEstratto, righe);

@@ -20,6 +20,8 @@ public:
     Giocatore(const Giocatore& altro, const Avanzamento& avanzamento);
 
     std::string getNome() const;
+    // Whether the player's name is exactly this one, without a copy of either.
+    bool siChiama(const std::string& altro) const;
 
     // Marks the number on every card and returns the highest card score. A hit line is written
     // for the first card holding it and for any later card that scores higher.

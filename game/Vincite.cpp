@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-Vincite::Vincite() : ambo(false), terno(false), quaterna(false), cinquina(false), tombola(false) {
+Vincite::Vincite() {
     resetta();
 }
 
