@@ -6,7 +6,7 @@
 #include "terminale.h"
 
 #include <cerrno>
-#include <ctime>
+#include <chrono>
 #include <iostream>
 #include <new>
 
@@ -49,7 +49,9 @@ void giocaFinoAllUscita() {
 // The whole run at the terminal, which is left as it was found when it ends.
 void gioca() {
     terminale::SessioneTerminale sessione;
-    inizializzaCasuale(static_cast<std::uint32_t>(std::time(nullptr)));
+    const auto ora = std::chrono::system_clock::now().time_since_epoch();
+    inizializzaCasuale(semeDa(std::chrono::duration_cast<std::chrono::nanoseconds>(ora).count(),
+                              terminale::processo()));
     try {
         giocaFinoAllUscita();
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,10 @@
 #include "eventi_console.h"
 
 #include "tasti.h"
+#include "testo.h"
+#include "utf16.h"
+
+#include <string>
 
 namespace tasti {
 
@@ -53,6 +57,13 @@ bool altroSpeciale(std::uint16_t tasto) {
            (tasto >= vkF1 && tasto <= vkF24);
 }
 
+// A digit of the numeric keypad, which Alt composes a character with. With Num Lock off the same
+// keys come as arrows and the like, which compose nothing here: a character could not be told
+// from the one wine hands over with Alt's release.
+bool cifraDelTastierino(const EventoTasto& evento) {
+    return evento.tastoVirtuale >= vkNumerico0 && evento.tastoVirtuale <= vkNumerico9;
+}
+
 bool primaMeta(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -63,24 +74,37 @@ bool secondaMeta(char16_t c) {
 
 } // namespace
 
+// Alt let go after digits on the keypad: the character they compose comes with it. Wine hands
+// the last character typed over with Alt's release too, after Alt with any key: that is no
+// character of the keypad's, whichever key was let go first.
+int TastiDaEventi::alRilascio(const EventoTasto& evento) {
+    if (evento.tastoVirtuale != vkAlt) {
+        return nessuno;
+    }
+    const bool composto = cifreConAlt > 0;
+    cifreConAlt = 0;
+    return composto && evento.carattere != 0 ? carattere(evento) : nessuno;
+}
+
 int TastiDaEventi::tasto(const EventoTasto& evento) {
     if (!evento.premuto) {
-        // Alt let go after digits on the keypad: the character they compose comes with it.
-        return evento.tastoVirtuale == vkAlt && evento.carattere != 0 ? carattere(evento) : nessuno;
+        return alRilascio(evento);
+    }
+    if (evento.tastoVirtuale == vkAlt) {
+        cifreConAlt = 0; // Alt pressed: a composition starts afresh
     }
     if (soloModificatore(evento.tastoVirtuale)) {
         return nessuno;
     }
+    const bool alt = (evento.statoControlli & (altDestro | altSinistro)) != 0;
+    const bool ctrl = (evento.statoControlli & (ctrlDestro | ctrlSinistro)) != 0;
+    if (alt && !ctrl && evento.carattere == 0 && cifraDelTastierino(evento)) {
+        ++cifreConAlt;
+        return nessuno; // a digit of an Alt+keypad character, which comes as Alt is let go
+    }
     if (const int modifica = tastoDiModifica(evento.tastoVirtuale)) {
         primaMetaInArrivo = false;
         return modifica;
-    }
-    const bool alt = (evento.statoControlli & (altDestro | altSinistro)) != 0;
-    const bool ctrl = (evento.statoControlli & (ctrlDestro | ctrlSinistro)) != 0;
-    const bool tastierino =
-        evento.tastoVirtuale >= vkNumerico0 && evento.tastoVirtuale <= vkNumerico9;
-    if (alt && !ctrl && tastierino && evento.carattere == 0) {
-        return nessuno; // a digit of an Alt+keypad character, which comes as Alt is let go
     }
     // AltGr is Alt with Ctrl, and types characters of its own: @ # [ ] on an Italian keyboard.
     if (altroSpeciale(evento.tastoVirtuale) || evento.carattere == 0 || (alt && !ctrl)) {
@@ -110,6 +134,34 @@ int TastiDaEventi::carattere(const EventoTasto& evento) {
         break;
     }
     return c < 0x80 ? static_cast<int>(c) : speciale;
+}
+
+namespace {
+
+// A character that takes no column and joins the one before it: a combining mark.
+bool segno(char16_t c) {
+    if (c < 0x300 || primaMeta(c) || secondaMeta(c)) {
+        return false;
+    }
+    const std::string carattere = testo::comeUtf8(std::u16string(1, c));
+    return testo::colonneCarattere(carattere, 0, carattere.size()) == 0;
+}
+
+} // namespace
+
+std::size_t TastiDaEventi::segniDopo(const EventoTasto* inAttesa, std::size_t quanti) {
+    std::size_t presi = 0;
+    for (std::size_t i = 0; i < quanti; ++i) {
+        const EventoTasto& evento = inAttesa[i];
+        if (!evento.premuto || soloModificatore(evento.tastoVirtuale)) {
+            continue;
+        }
+        if (!segno(evento.carattere)) {
+            break;
+        }
+        presi = i + 1;
+    }
+    return presi;
 }
 
 } // namespace tasti

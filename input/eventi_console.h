@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The Windows console's key events, as ReadConsoleInputW gives them, turned into the key codes
@@ -68,10 +69,19 @@ public:
     // as speciale, one key that means nothing; or nessuno.
     int tasto(const EventoTasto& evento);
 
+    // How many of the events already waiting after a key that typed an ASCII character are the
+    // marks that join it (a combining accent after a letter: a decomposed character, as a paste
+    // or an input method gives it), with the releases among them: all of them belong to that key,
+    // which is then no ASCII character. 0 when the next character typed is no such mark.
+    static std::size_t segniDopo(const EventoTasto* inAttesa, std::size_t quanti);
+
 private:
     int carattere(const EventoTasto& evento);
+    int alRilascio(const EventoTasto& evento);
 
     bool primaMetaInArrivo = false;
+    // The keypad's digits pressed since Alt was, for the character they compose.
+    int cifreConAlt = 0;
 };
 
 } // namespace tasti

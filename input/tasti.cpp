@@ -149,9 +149,48 @@ void Decodificatore::restituisci(int byteLetto) {
     }
 }
 
+void Decodificatore::restituisci(const std::string& byteLetti) {
+    for (auto dove = byteLetti.rbegin(); dove != byteLetti.rend(); ++dove) {
+        restituisci(static_cast<unsigned char>(*dove));
+    }
+}
+
 int Decodificatore::tasto() {
     const int codice = tastoRiga();
-    return codice > 255 ? speciale : codice;
+    if (codice > 255) {
+        return speciale;
+    }
+    return tra(codice, ' ', '~') && seguonoSegni() ? speciale : codice;
+}
+
+// Takes the whole characters already there that take no column (combining marks, each joining
+// the one before it); whatever else comes is left as it was. Whether any was taken.
+bool Decodificatore::seguonoSegni() {
+    bool presi = false;
+    for (;;) {
+        const int primo = byte(Attesa::pronto);
+        if (primo < 0) {
+            return presi;
+        }
+        std::string carattere(1, static_cast<char>(primo));
+        const std::size_t annunciati = testo::byteAnnunciati(static_cast<unsigned char>(primo));
+        while (carattere.size() < annunciati) {
+            const int seguente = byte(Attesa::pronto);
+            if (!testo::continuazione(seguente)) {
+                restituisci(seguente);
+                break;
+            }
+            carattere += static_cast<char>(seguente);
+        }
+        const bool segno = annunciati > 1 && carattere.size() == annunciati &&
+                           !testo::controlloC1(carattere, 0, annunciati) &&
+                           testo::colonneCarattere(carattere, 0, annunciati) == 0;
+        if (!segno) {
+            restituisci(carattere);
+            return presi;
+        }
+        presi = true;
+    }
 }
 
 int Decodificatore::tastoRiga() {

@@ -65,7 +65,9 @@ public:
 
     // One key for a screen: a byte 0 to 255 as it is, except that CR, LF and CR LF give one
     // invio, DEL and BS give cancella, and the numeric keypad gives its digit, sign or invio;
-    // every sequence is consumed whole and gives speciale; fine at end of input.
+    // every sequence is consumed whole and gives speciale, and so does an ASCII character with
+    // the combining marks already there after it (a decomposed character, from a paste or an
+    // input method); fine at end of input.
     int tasto();
 
     // The same, but the keys that edit a line keep codes of their own: a lone Escape gives esc;
@@ -77,6 +79,8 @@ public:
 private:
     int byte(Attesa attesa);
     void restituisci(int byte);
+    void restituisci(const std::string& byte);
+    bool seguonoSegni();
     int dopoInvio();
     // Whether an ESC after this ESC may be Alt with a sequence, or is a key of its own.
     enum class DopoAlt { altConSequenza, tastoASe };

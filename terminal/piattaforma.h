@@ -5,6 +5,7 @@
 #include "tasti.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -66,6 +67,9 @@ public:
     virtual void notificaVincita(const std::string&, const std::vector<std::string>&) {}
     virtual void notificaInizioPartita() {}
     virtual void notificaFinePartita() {}
+
+    // The process's own number.
+    virtual std::uint32_t processo() = 0;
 
     // The program's exit status, where main's return would not carry it.
     virtual int concludi(int stato) { return stato; }

@@ -119,6 +119,10 @@ bool uscitaSuTerminale() {
     return piattaforma().uscitaSuTerminale();
 }
 
+std::uint32_t processo() {
+    return piattaforma().processo();
+}
+
 void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
     Piattaforma& sotto = piattaforma();
     if (!sotto.avanzamentoVisibile(sessione())) {

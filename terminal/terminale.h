@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ void notificaInizioPartita();
 void notificaEstrazione(int numero);
 void notificaVincita(const char* premio, const std::vector<std::string>& vincitori);
 void notificaFinePartita();
+
+// The process's own number, which sets a run apart from another started at the same time.
+std::uint32_t processo();
 
 // Whether the output goes to a terminal.
 bool uscitaSuTerminale();

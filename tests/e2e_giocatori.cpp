@@ -139,6 +139,34 @@ TEST(Aggiunta, RigheVuoteNonTerminanoLaLetturaDelNome) {
     EXPECT_EQ(nomiDi(elencoDi(p.at(3))), (std::vector<std::string>{"Carla"}));
 }
 
+// Two games started together deal different cards: each run has a seed of its own.
+TEST(Elenco, DueGiochiAvviatiInsiemeHannoSchedeDiverse) {
+    RICHIEDE(Requisito::pipe);
+    const std::string sessione = "'11\\rAnna\\n3\\rv.e'";
+    const std::string tombola = comandoTombolaPerShell();
+    const Esito esito = eseguiComandoConPipe(
+        {"sh", "-c",
+         "d=$(mktemp -d) && (printf " + sessione + " | " + tombola + " > \"$d/a\" & printf " +
+             sessione + " | " + tombola + " > \"$d/b\" & wait) && cat \"$d/a\" && echo ==== && " +
+             "cat \"$d/b\" && rm -r \"$d\""},
+        "", std::chrono::seconds(120));
+    ASSERT_TRUE(esito.terminato);
+    ASSERT_EQ(esito.stato, 0);
+    const std::string testo = giocoWindows() ? testoUnix(esito.output) : esito.output;
+    const std::size_t separatore = testo.find("====\n");
+    ASSERT_NE(separatore, std::string::npos);
+    const std::vector<std::string> primo = pagine(testo.substr(0, separatore));
+    const std::vector<std::string> secondo = pagine(testo.substr(separatore + 5));
+    ASSERT_GE(primo.size(), 4u);
+    ASSERT_GE(secondo.size(), 4u);
+    const auto schedePrimo = elencoDi(primo.at(3));
+    const auto schedeSecondo = elencoDi(secondo.at(3));
+    ASSERT_EQ(schedePrimo.size(), 1u);
+    ASSERT_EQ(schedeSecondo.size(), 1u);
+    EXPECT_EQ(schedePrimo.at(0).schede.size(), 3u);
+    EXPECT_NE(schedePrimo.at(0).schede, schedeSecondo.at(0).schede);
+}
+
 TEST(Elenco, VuotoAvvisaEAttendeUnTasto) {
     RICHIEDE(Requisito::pipe);
     const Esito esito = eseguiSessione("vk2ke");

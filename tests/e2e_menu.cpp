@@ -107,6 +107,23 @@ TEST(MenuDaPipe, ESoloMinuscolaEsceEIlRestoNonSiLegge) {
     EXPECT_EQ(esito.output, schermo::paginaMenu());
 }
 
+// A decomposed e with an accent (e then U+0301, from a paste) is no e: the menu comes again, and
+// so does a 3 with marks, which is no 3 either.
+TEST(MenuDaPipe, UnaLetteraConISuoiSegniNonEUnComando) {
+    RICHIEDE(Requisito::pipe);
+    const Esito esito = eseguiConPipe("e\xcc\x81"
+                                      "3\xcc\x81\xcc\xa3"
+                                      "3"
+                                      "ke");
+    ASSERT_TRUE(esito.terminato);
+    EXPECT_EQ(esito.stato, 0);
+    std::string atteso;
+    for (int pagina = 0; pagina < 3; ++pagina) {
+        atteso += schermo::paginaMenu();
+    }
+    EXPECT_EQ(esito.output, atteso + avvisoPochi + schermo::paginaMenu());
+}
+
 TEST(MenuDaPipe, FineDellInputTerminaSubitoConZero) {
     RICHIEDE(Requisito::pipe);
     const auto inizio = std::chrono::steady_clock::now();

@@ -158,4 +158,21 @@ TEST(Equita, SchedeSenzaPreferenzaPerNumeriConsecutivi) {
     EXPECT_LT(chiQuadro(osservatiRaggruppati, attesiRaggruppati), criticoAlUnoPerCento(gradi));
 }
 
+// The seed of a run: the same time and process give the same seed, and a run started in the same
+// second as another, or at the same instant by another process, gets one of its own.
+TEST(Seme, DalTempoEDalProcesso) {
+    constexpr std::int64_t unSecondo = 1000000000;
+    const std::int64_t ora = 1797000000LL * unSecondo + 123456789;
+    EXPECT_EQ(semeDa(ora, 4242), semeDa(ora, 4242));
+    std::set<std::uint32_t> semi;
+    for (std::uint32_t processo = 1000; processo < 1100; ++processo) {
+        semi.insert(semeDa(ora, processo));
+    }
+    for (std::int64_t passo = 1; passo <= 100; ++passo) {
+        semi.insert(semeDa(ora + passo, 1000));
+        semi.insert(semeDa(ora + passo * 1000000, 1000));
+    }
+    EXPECT_EQ(semi.size(), 300u);
+}
+
 } // namespace

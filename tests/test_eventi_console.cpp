@@ -95,6 +95,27 @@ const Caso casi[] = {
       giu(0x64, 0, altSinistro), giu(0x62, 0, altSinistro), su(0x62, 0, altSinistro),
       su(vkAlt, u'\u00f2')},
      {N, N, N, N, N, N, S}},
+    // Wine hands the last character typed over with Alt's release, after Alt with any key; only
+    // digits of the keypad compose a character, whichever key is let go first.
+    {"altELasciatoPrimaAlt",
+     {giu(vkAlt, 0, altSinistro), giu('E', u'e', altSinistro), su(vkAlt, u'e'), su('E', u'e')},
+     {N, S, N, N}},
+    {"altELasciataPrimaLaLettera",
+     {giu(vkAlt, 0, altSinistro), giu('E', u'e', altSinistro), su('E', u'e', altSinistro),
+      su(vkAlt, u'e')},
+     {N, S, N, N}},
+    {"alt1EAltCInEntrambiGliOrdini",
+     {giu(vkAlt, 0, altSinistro), giu('1', u'1', altSinistro), su(vkAlt, u'1'), su('1', u'1'),
+      giu(vkAlt, 0, altSinistro), giu('C', u'c', altSinistro), su('C', u'c', altSinistro),
+      su(vkAlt, u'c')},
+     {N, S, N, N, N, S, N, N}},
+    {"dopoUnaComposizioneAltELetteraNonScrive",
+     {giu(vkAlt, 0, altSinistro), giu(0x66, 0, altSinistro), giu(0x65, 0, altSinistro),
+      su(vkAlt, u'A'), giu(vkAlt, 0, altSinistro), giu('E', u'e', altSinistro), su(vkAlt, u'e')},
+     {N, N, N, 'A', N, S, N}},
+    {"altEUnaFrecciaNonCompone",
+     {giu(vkAlt, 0, altSinistro), giu(vkDestra, 0, altSinistro), su(vkAlt, u'x')},
+     {N, tasti::destra, N}},
     {"tastoMortoPoiLaSuaLettera", {giu(vkAGrave, 0), giu('E', u'\u00ea')}, {S, S}},
     {"tastoSenzaCarattere", {giu(0xB3 /* media */, 0)}, {S}},
     {"tabEControlli", {giu(vkTab, u'\t'), giu('A', 0x01, ctrlSinistro)}, {'\t', 1}},
@@ -102,5 +123,37 @@ const Caso casi[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tabella, TastiDaEventi, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
+struct CasoSegni {
+    const char* nome;
+    std::vector<tasti::EventoTasto> inAttesa; // after a key that typed an ASCII character
+    std::size_t segni;
+    friend void PrintTo(const CasoSegni& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class SegniDopo : public testing::TestWithParam<CasoSegni> {};
+
+// A decomposed character, e then U+0301 from a paste or an input method, is one key with the
+// releases among its events; the next character that is no mark starts a key of its own.
+TEST_P(SegniDopo, SiUnisconoAlTastoPrima) {
+    const auto& eventi = GetParam().inAttesa;
+    EXPECT_EQ(tasti::TastiDaEventi::segniDopo(eventi.data(), eventi.size()), GetParam().segni);
+}
+
+const CasoSegni casiSegni[] = {
+    {"nienteInAttesa", {}, 0},
+    {"soloIlRilascio", {su('E', u'e')}, 0},
+    {"unAccento", {su('E', u'e'), giu(vkPacchetto, u'\u0301'), su(vkPacchetto, u'\u0301')}, 2},
+    {"dueAccenti", {giu(vkPacchetto, u'\u0301'), giu(vkPacchetto, u'\u0323')}, 2},
+    {"unaLettera", {giu('X', u'x')}, 0},
+    {"accentoPoiLettera", {giu(vkPacchetto, u'\u0301'), giu('X', u'x')}, 1},
+    {"unCarattereLargoNonESegno", {giu(vkPacchetto, u'\u4e00')}, 0},
+    {"unaLetteraAccentataNonESegno", {giu(vkPacchetto, u'\u00e9')}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, SegniDopo, testing::ValuesIn(casiSegni),
+                         [](const testing::TestParamInfo<CasoSegni>& info) {
+                             return info.param.nome;
+                         });
 
 } // namespace

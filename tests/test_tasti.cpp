@@ -57,6 +57,16 @@ TEST_P(DecodificaTasti, DaiByteAiCodici) {
 const Caso casi[] = {
     {"nulla", {}, {F}},
     {"lettereECifre", codiciDi("aZ3e"), {'a', 'Z', '3', 'e', F}},
+    // A decomposed character is no ASCII key: e and U+0301 together are a key without meaning.
+    {"letteraEUnSegno", codiciDi("e\xcc\x81"), {S, F}},
+    {"letteraEDueSegniPoiUnaLettera", codiciDi("e\xcc\x81\xcc\xa3x"), {S, 'x', F}},
+    {"unSegnoDopoUnaPausaNonSiUnisce", {'e', T, 0xCC, 0x81}, {'e', 0xCC, 0x81, F}},
+    {"letteraPoiLetteraAccentata", codiciDi("e\xc3\xa9"), {'e', 0xC3, 0xA9, F}},
+    {"letteraPoiCarattereLargo", codiciDi("e\xe4\xb8\x80"), {'e', 0xE4, 0xB8, 0x80, F}},
+    {"letteraPoiMezzoSegno", codiciDi("e\xcc"), {'e', 0xCC, F}},
+    {"letteraPoiSegnoInterrottoDaUnaLettera", codiciDi("e\xccx"), {'e', 0xCC, 'x', F}},
+    {"invioPoiUnSegno", codiciDi("\r\xcc\x81"), {13, 0xCC, 0x81, F}},
+    {"letteraPoiUnControlloC1InUtf8", codiciDi("e\xc2\x9b"), {'e', S, F}},
     {"invioDaCrDaLfEDaCrLf", codiciDi("a\rb\nc\r\nd"), {'a', 13, 'b', 13, 'c', 13, 'd', F}},
     {"lfCrSonoDueInvii", codiciDi("\n\r\r"), {13, 13, 13, F}},
     {"crPausaLfSonoDueInvii", {13, T, 10}, {13, 13, F}},

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
     tombola_uscita_su_terminale: function () {
         return Module["tombola"].uscitaSuTerminale ? 1 : 0;
     },
+    tombola_processo: function () {
+        return Module["tombola"].processo | 0;
+    },
     tombola_notifica: function (nome, dati) {
         Module["tombola"].notifica(UTF8ToString(nome), JSON.parse(UTF8ToString(dati)));
     },

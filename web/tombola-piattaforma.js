@@ -18,8 +18,8 @@
     // opzioni: scrivi(byte) -> undefined, or throws an error with a code; colonne() -> number
     // (0: unknown); ingressoDaTerminale, uscitaSuTerminale; attesaSequenzaMs: how long the rest
     // of an escape sequence is waited for (null: until it comes, as through a pipe); pausa and
-    // ripresa, for a source that can be held back; notifiche: what to do with each of the
-    // game's notifications, by its name in the protocol.
+    // ripresa, for a source that can be held back; processo, a number of the run's own;
+    // notifiche: what to do with each of the game's notifications, by its name in the protocol.
     function creaPiattaforma(opzioni) {
         const coda = [];
         let inCoda = 0;
@@ -64,6 +64,8 @@
 
         return {
             ingressoDaTerminale: Boolean(opzioni.ingressoDaTerminale),
+            // What sets this run apart from another started at the same time (node's process id).
+            processo: Number.isInteger(opzioni.processo) ? opzioni.processo : 0,
             uscitaSuTerminale: Boolean(opzioni.uscitaSuTerminale),
 
             // What the terminal sent, as UTF-8 bytes.

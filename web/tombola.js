@@ -46,6 +46,7 @@ const piattaforma = creaPiattaforma({
     ingressoDaTerminale: daTerminale,
     uscitaSuTerminale: suTerminale,
     attesaSequenzaMs: daTerminale ? ATTESA_SEQUENZA_MS : null,
+    processo: process.pid,
     pausa: () => flusso && flusso.pause(),
     ripresa: () => flusso && flusso.resume(),
 });

@@ -63,6 +63,8 @@ public:
 
     bool avanzamentoVisibile(Sessione& inUso) override;
 
+    std::uint32_t processo() override { return static_cast<std::uint32_t>(getpid()); }
+
 private:
     long riavutoAllUltimaRiga = 0;
 };

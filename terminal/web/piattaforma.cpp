@@ -24,6 +24,7 @@ int tombola_scrivi(const char* dati, int quanti);
 int tombola_colonne();
 int tombola_ingresso_da_terminale();
 int tombola_uscita_su_terminale();
+int tombola_processo();
 void tombola_notifica(const char* nome, const char* dati);
 }
 
@@ -140,6 +141,8 @@ public:
 
     void notificaInizioPartita() override { notifica(protocollo::notifiche::inizioPartita, "{}"); }
     void notificaFinePartita() override { notifica(protocollo::notifiche::finePartita, "{}"); }
+
+    std::uint32_t processo() override { return static_cast<std::uint32_t>(tombola_processo()); }
 
     int concludi(int stato) override {
         std::exit(stato); // once main has awaited, its return value would be lost

@@ -55,6 +55,35 @@ void abilitaSequenze() {
 
 tasti::TastiDaEventi tastiDaEventi;
 
+tasti::EventoTasto comeEvento(const INPUT_RECORD& evento) {
+    if (evento.EventType != KEY_EVENT) {
+        return {false, 0, 0, 0}; // no key: passed over as a release is
+    }
+    const KEY_EVENT_RECORD& tasto = evento.Event.KeyEvent;
+    return {tasto.bKeyDown != 0, tasto.wVirtualKeyCode,
+            static_cast<char16_t>(tasto.uChar.UnicodeChar),
+            static_cast<std::uint32_t>(tasto.dwControlKeyState)};
+}
+
+// After an ASCII character, the combining marks already waiting that join it (a decomposed é
+// from a paste): taken with it, they make it a character beyond ASCII.
+bool seguonoSegni(HANDLE ingresso) {
+    constexpr DWORD guardati = 64;
+    INPUT_RECORD inAttesa[guardati];
+    DWORD presenti = 0;
+    if (PeekConsoleInputW(ingresso, inAttesa, guardati, &presenti) == 0 || presenti == 0) {
+        return false;
+    }
+    tasti::EventoTasto eventi[guardati];
+    for (DWORD i = 0; i < presenti; ++i) {
+        eventi[i] = comeEvento(inAttesa[i]);
+    }
+    const std::size_t segni = tasti::TastiDaEventi::segniDopo(eventi, presenti);
+    DWORD tolti = 0;
+    return segni > 0 &&
+           ReadConsoleInputW(ingresso, inAttesa, static_cast<DWORD>(segni), &tolti) != 0;
+}
+
 // The next key from the console's own input events, which carry each character as UTF-16 and
 // each special key by its virtual-key code, whatever the code page; fine once the console's
 // input is gone. Mouse, focus and size events are no keys. A key repeated by holding it down
@@ -70,11 +99,10 @@ int tastoDallaConsole() {
         if (letti == 0 || evento.EventType != KEY_EVENT) {
             continue;
         }
-        const KEY_EVENT_RECORD& tasto = evento.Event.KeyEvent;
-        const int codice =
-            tastiDaEventi.tasto({tasto.bKeyDown != 0, tasto.wVirtualKeyCode,
-                                 static_cast<char16_t>(tasto.uChar.UnicodeChar),
-                                 static_cast<std::uint32_t>(tasto.dwControlKeyState)});
+        const int codice = tastiDaEventi.tasto(comeEvento(evento));
+        if (codice >= ' ' && codice < 0x7F && seguonoSegni(ingresso)) {
+            return tasti::speciale;
+        }
         if (codice != tasti::TastiDaEventi::nessuno) {
             return codice;
         }
@@ -266,6 +294,8 @@ public:
         pulisciColConsole(schermo, info);
         return true;
     }
+
+    std::uint32_t processo() override { return GetCurrentProcessId(); }
 
     std::size_t colonnaDelCursore(Sessione&) override {
         std::cout.flush();
