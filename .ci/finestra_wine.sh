@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows build $1 in wine's own window console (the one a Start-menu entry opens), on a
 # virtual X display, looked at as a person sees it: the screen is cleared, with nothing of the
-# clear's escape sequences printed on it, and e ends the game.
+# clear's escape sequences printed on it, Alt with a command's key does nothing, and e ends the
+# game.
 set -euo pipefail
 exe=$(realpath "$1")
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$(dirname "$exe")/wine"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX="$(dirname "$exe")/wine"
 cartella=$(mktemp -d)
 # A display no other X server holds, which Xvfb names once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$cartella/schermo" >"$cartella/xvfb.log" 2>&1 &
@@ -48,10 +49,33 @@ if [ "$(luce 0 24 120 16)" -ne 0 ]; then
 fi
 echo "wine's window console: the screen is cleared, with no sequence printed on it"
 
-# Typed as a keyboard types, into the window that has the focus; then every process of the
-# prefix, the game's console with it, ends.
+# Typed as a keyboard types, into the window that has the focus.
 finestra=$(xdotool search --sync --name 'tombola' | head -1)
 xdotool windowfocus "$finestra" 2>/dev/null || true
+
+# Alt with a command's key is no command, whichever key is let go first: wine hands the key's
+# character over with Alt's release. Then 3 warns that two players are needed, below the menu's
+# last row: the game is still at the menu and took the keys in order (had Alt+1 opened the
+# players' entry, the 3 would be typed there; had Alt+E ended it, nothing would come).
+for tasto in e 1 c; do
+    xdotool keydown Alt_L keydown "$tasto" keyup Alt_L keyup "$tasto"
+    xdotool keydown Alt_L keydown "$tasto" keyup "$tasto" keyup Alt_L
+done
+xdotool key 3
+for _ in $(seq 600); do
+    [ "$(luce 64 312 200 16)" -gt 0 ] && break
+    sleep 0.1
+done
+if [ "$(luce 64 312 200 16)" -eq 0 ]; then
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"${TMPDIR:-/tmp}/finestra_wine.png"
+    echo "after Alt+E, Alt+1 and Alt+C the menu's 3 gave no warning: ${TMPDIR:-/tmp}/finestra_wine.png" >&2
+    exit 1
+fi
+echo "wine's window console: Alt+E, Alt+1 and Alt+C, let go either way, do nothing at the menu"
+
+# Any key leaves the warning; then e ends the game, and every process of the prefix, the game's
+# console with it, ends.
+xdotool key x
 xdotool key e
 if ! timeout 60 wineserver -w; then
     echo "e did not end the game in wine's window console" >&2

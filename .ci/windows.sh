@@ -43,8 +43,12 @@ grep -q -x -F '!define MUI_FINISHPAGE_RUN "$INSTDIR\.\tombola.exe"' "$build/_CPa
 echo "the installer's last page offers to start the game"
 
 installatore=$(ls "$build"/tombola-*-win64.exe)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$build/wine-installazione"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX="$build/wine-installazione"
 rm -rf "$WINEPREFIX"
+# Nothing is written outside the build folder: wine's menu builder, which would leave desktop
+# entries and icons in the home folder for the installer's shortcuts, is turned off above.
+segno_casa="$build/prima-di-installare"
+touch "$segno_casa"
 "$wine64" wineboot -i
 "$wine64" "$installatore" /S
 wineserver -w
@@ -74,3 +78,11 @@ if "$wine64" reg query 'HKLM\Software\The tombola developers' >/dev/null 2>&1; t
     exit 1
 fi
 echo "uninstalled: the game, its Start-menu entry, its entry in the list of programs and its registry keys are gone"
+scritti_in_casa=$(find "$HOME" -newer "$segno_casa" -not -type d \
+    \( -path "$HOME/.local/share/*" -o -path "$HOME/.config/*" -o -path "$HOME/Desktop/*" \) 2>/dev/null || true)
+if [ -n "$scritti_in_casa" ]; then
+    echo "installing and uninstalling under wine wrote into the home folder:" >&2
+    echo "$scritti_in_casa" >&2
+    exit 1
+fi
+echo "nothing was written into the home folder"

@@ -8,7 +8,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 runs=${2:-3}
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 presa="tombola-misura-$$"
 trap 'tmux -L "$presa" kill-server 2>/dev/null || true' EXIT
 

@@ -8,7 +8,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 runs=${2:-3}
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$(dirname "$exe")/wine"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX="$(dirname "$exe")/wine"
 numero=$(mktemp)
 # A display no other X server holds, which Xvfb names once it is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
