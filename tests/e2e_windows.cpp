@@ -243,6 +243,13 @@ std::unique_ptr<FinestraTmux> finestraWindows(int colonne, int righe, const std:
     return std::make_unique<FinestraTmux>(colonne, righe, comando);
 }
 
+std::size_t conRighe(const std::vector<std::string>& schermo, const std::string& testo) {
+    return static_cast<std::size_t>(
+        std::count_if(schermo.begin(), schermo.end(), [&](const std::string& riga) {
+            return riga.find(testo) != std::string::npos;
+        }));
+}
+
 // At wine's console in a terminal, as a person sees it: after the game, what runs next starts on
 // a line of its own, not after the last prompt.
 TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
@@ -254,6 +261,37 @@ TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
     finestra->premi("e");
     EXPECT_TRUE(finestra->attendiRiga("FINE", 60s)) << testing::PrintToString(finestra->righe());
+}
+
+// A long card generation shows its progress line at wine's console in a terminal, which carries
+// the line's sequences out, and the line is gone when the menu comes back.
+TEST(WindowsInTmux, LaRigaDiAvanzamentoSiVede) {
+    RICHIEDE(Requisito::consoleWindows);
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const auto finestra = finestraWindows(100, 40, "sleep 120");
+    ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
+    finestra->premi("1");
+    ASSERT_TRUE(finestra->attendiRigaCheInizia("        quanti giocatori vuoi inserire ? :"));
+    finestra->premi("1 Enter");
+    ASSERT_TRUE(finestra->attendiRigaCheInizia("        Nome :"));
+    finestra->scrivi("Anna");
+    finestra->premi("Enter");
+    ASSERT_TRUE(finestra->attendiRigaCheInizia("        Quantita' schede ? :"));
+    finestra->scrivi("3000000");
+    finestra->premi("Enter");
+    EXPECT_TRUE(finestra->attendiChe(
+        [](const std::vector<std::string>& righe) {
+            return conRighe(righe, "generazione schede") > 0;
+        },
+        120s))
+        << testing::PrintToString(finestra->righe());
+    ASSERT_TRUE(finestra->attendiRiga("        scelta :", 300s));
+    EXPECT_EQ(conRighe(finestra->righe(), "generazione schede"), 0u)
+        << testing::PrintToString(finestra->righe());
+    EXPECT_EQ(conRighe(finestra->righe(), "\x1b"), 0u);
+    finestra->premi("e");
 }
 
 // The screen is cleared as "cls" clears it, the rows scrolled off it included: nothing from
@@ -270,13 +308,6 @@ TEST(WindowsInTmux, LaPuliziaTogliePureLoStorico) {
         EXPECT_EQ(riga.find("10"), std::string::npos) << testing::PrintToString(storico);
     }
     finestra->premi("e");
-}
-
-std::size_t conRighe(const std::vector<std::string>& schermo, const std::string& testo) {
-    return static_cast<std::size_t>(
-        std::count_if(schermo.begin(), schermo.end(), [&](const std::string& riga) {
-            return riga.find(testo) != std::string::npos;
-        }));
 }
 
 class WindowsInTmuxUtf8 : public testing::Test {

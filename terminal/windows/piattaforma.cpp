@@ -188,6 +188,21 @@ bool rigaDallaConsole(std::string& riga) {
     return true;
 }
 
+// Right after the clear's sequences, whether the console printed them as text. Wine's window
+// console takes the virtual-terminal mode and then does: carried out, they leave the cursor at the
+// window's first column; printed, a dozen columns on. Wine's buffer counts them as printed in a
+// terminal too, where the terminal carries them out: a console whose window is not on screen is a
+// terminal's (wine's in a terminal, a pseudo console), and its cursor says nothing of them.
+bool sequenzeStampate(HANDLE schermo) {
+    const HWND finestra = GetConsoleWindow();
+    if (finestra == nullptr || IsWindowVisible(finestra) == 0) {
+        return false;
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    return GetConsoleScreenBufferInfo(schermo, &info) != 0 &&
+           info.dwCursorPosition.X != info.srWindow.Left;
+}
+
 // The console's whole buffer, scrollback included, as "cls" clears it, cell by cell.
 void pulisciColConsole(HANDLE schermo, const CONSOLE_SCREEN_BUFFER_INFO& info) {
     std::cout.flush();
@@ -280,16 +295,13 @@ public:
             return false;
         }
         if (sequenzeAttive) {
-            // Wine's window console takes the virtual-terminal mode and then prints the sequences
-            // as text. Carried out, they leave the cursor at the window's first column; printed, a
-            // dozen columns on. The first clear tells, and the console API clears from then on.
             std::cout << sequenzeDellaPulizia << std::flush;
             sequenzeProvate = true;
-            if (GetConsoleScreenBufferInfo(schermo, &info) == 0 ||
-                info.dwCursorPosition.X == info.srWindow.Left) {
+            if (sequenzeStampate(schermo)) {
+                sequenzeAttive = false;
+            } else {
                 return true;
             }
-            sequenzeAttive = false;
         }
         pulisciColConsole(schermo, info);
         return true;
