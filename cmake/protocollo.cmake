@@ -29,21 +29,30 @@ foreach(i RANGE ${ultimo})
 endforeach()
 list(JOIN errori ", " errori)
 
-string(JSON quante LENGTH "${json}" notifiche)
-math(EXPR ultima "${quante} - 1")
-set(notifiche "")
-foreach(i RANGE ${ultima})
-    string(JSON nome MEMBER "${json}" notifiche ${i})
-    if(NOT nome STREQUAL "_")
-        string(APPEND notifiche "constexpr const char* ${nome} = \"${nome}\";\n")
-    endif()
-endforeach()
+# A group of names, each a C++ constant of its own name.
+function(nomi gruppo righe)
+    set(testo "")
+    string(JSON quanti LENGTH "${json}" ${gruppo})
+    math(EXPR ultimo "${quanti} - 1")
+    foreach(i RANGE ${ultimo})
+        string(JSON nome MEMBER "${json}" ${gruppo} ${i})
+        if(NOT nome STREQUAL "_")
+            string(APPEND testo "constexpr const char* ${nome} = \"${nome}\";\n")
+        endif()
+    endforeach()
+    set(${righe} "${testo}" PARENT_SCOPE)
+endfunction()
+
+nomi(notifiche notifiche)
+nomi(domande domande)
+numeri(limiti "constexpr std::size_t " limiti)
 
 file(WRITE ${HEADER} "// Made by the build from web/protocollo.json: change that, not this.
 #pragma once
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 
 namespace protocollo {
 
@@ -58,6 +67,12 @@ constexpr std::array<int, ${quanti}> errori = {${errori}};
 
 namespace notifiche {
 ${notifiche}} // namespace notifiche
+
+namespace domande {
+${domande}} // namespace domande
+
+namespace limiti {
+${limiti}} // namespace limiti
 
 } // namespace protocollo
 ")

@@ -160,6 +160,26 @@ void eliminaGiocatori(Elenco& giocatori) {
     attendiTasto();
 }
 
+void annunciaSchede(const Elenco& giocatori) {
+    const std::size_t massimo = terminale::schedeDaNotificare();
+    std::vector<terminale::SchedeDiUnGiocatore> annunciati;
+    std::size_t presi = 0;
+    for (auto giocatore = giocatori.begin(); giocatore != giocatori.end() && presi < massimo;
+         ++giocatore) {
+        terminale::SchedeDiUnGiocatore annunciato{&giocatore->comeSiChiama(), {}};
+        const std::vector<Scheda>& schede = giocatore->getSchede();
+        for (auto scheda = schede.begin(); scheda != schede.end() && presi < massimo; ++scheda) {
+            annunciato.schede.push_back(
+                {&scheda->getRiga(0), &scheda->getRiga(1), &scheda->getRiga(2)});
+            ++presi;
+        }
+        annunciati.push_back(std::move(annunciato));
+    }
+    if (massimo > 0) {
+        terminale::notificaSchede(annunciati, schedeNelRoster(giocatori));
+    }
+}
+
 void visualizzaGiocatori(Elenco giocatori) {
     if (giocatori.empty()) {
         std::cout << "\n\tNessun giocatore inserito!!";

@@ -38,5 +38,8 @@ Elenco copiaElenco(const Elenco& giocatori);
 bool suUnaCopia(const Elenco& giocatori, const std::function<void(Elenco)>& comando);
 void eliminaGiocatori(Elenco& giocatori);
 
+// Tells the platform the roster's cards, where it is told them (the page prints them).
+void annunciaSchede(const Elenco& giocatori);
+
 // Lists every player with its cards, then waits for a key. Works on its own copy.
 void visualizzaGiocatori(Elenco giocatori);

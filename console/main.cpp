@@ -25,9 +25,11 @@ void giocaFinoAllUscita() {
         switch (scelta) {
         case '1':
             aggiungiGiocatori(giocatori);
+            annunciaSchede(giocatori);
             break;
         case '2':
             eliminaGiocatori(giocatori);
+            annunciaSchede(giocatori);
             break;
         case '3':
             if (giocatori.size() > 1) {

@@ -19,5 +19,5 @@ char menuPrincipale() {
               << "\n\tv - visualizza giocatori inseriti\n"
               << "\n\te esci\n"
               << "\n\tscelta : ";
-    return tasti::comando(terminale::leggiTasto());
+    return tasti::comando(terminale::leggiTasto(terminale::Domanda::menu));
 }

@@ -32,7 +32,7 @@ void annunciaVincitori(const Vincitori& vincitori, Vincite& vincite) {
 char attendiComando() {
     std::cout << "\n\n   [c] -> continua\t [v] -> visualizza giocatori e schede\t[t] -> termina";
     for (;;) {
-        const char tasto = tasti::comando(terminale::leggiTasto());
+        const char tasto = tasti::comando(terminale::leggiTasto(terminale::Domanda::comandi));
         if (tasto == 'c' || tasto == 'v' || tasto == 't') {
             return tasto;
         }

@@ -42,7 +42,7 @@ std::string digitaVoce(const std::function<int()>& leggiTasto) {
 } // namespace
 
 int readInt(const char* prompt) {
-    return readInt(prompt, terminale::leggiTasto);
+    return readInt(prompt, [] { return terminale::leggiTasto(terminale::Domanda::numero); });
 }
 
 int readInt(const char* prompt, const std::function<int()>& leggiTasto) {

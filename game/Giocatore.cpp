@@ -78,6 +78,10 @@ std::string Giocatore::getNome() const {
     return nome;
 }
 
+const std::string& Giocatore::comeSiChiama() const {
+    return nome;
+}
+
 bool Giocatore::siChiama(const std::string& altro) const {
     return nome == altro;
 }

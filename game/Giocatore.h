@@ -20,6 +20,8 @@ public:
     Giocatore(const Giocatore& altro, const Avanzamento& avanzamento);
 
     std::string getNome() const;
+    // The name where the player keeps it, for a reader that needs no copy.
+    const std::string& comeSiChiama() const;
     // Whether the player's name is exactly this one, without a copy of either.
     bool siChiama(const std::string& altro) const;
 

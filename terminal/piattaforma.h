@@ -3,6 +3,7 @@
 #include "riga_editata.h"
 #include "sessione.h"
 #include "tasti.h"
+#include "terminale.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,9 @@ public:
     virtual void notificaVincita(const std::string&, const std::vector<std::string>&) {}
     virtual void notificaInizioPartita() {}
     virtual void notificaFinePartita() {}
+    virtual void notificaDomanda(Domanda) {}
+    virtual std::size_t schedeDaNotificare() { return 0; }
+    virtual void notificaSchede(const std::vector<SchedeDiUnGiocatore>&, std::uint64_t) {}
 
     // The process's own number.
     virtual std::uint32_t processo() = 0;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 namespace terminale {
 
@@ -77,8 +78,18 @@ int concludi(int stato) {
     return piattaforma().concludi(stato);
 }
 
-int leggiTasto() {
+// Told once for each change: a screen that reads many keys (a number's digits) is one question.
+void domanda(Domanda chiesta) {
+    static std::optional<Domanda> ultima;
+    if (ultima != chiesta) {
+        ultima = chiesta;
+        piattaforma().notificaDomanda(chiesta);
+    }
+}
+
+int leggiTasto(Domanda chiesta) {
     std::cout.flush();
+    domanda(chiesta);
     const std::optional<int> proprio = piattaforma().tastoProprio();
     const int codice = proprio ? *proprio : sessione().decodificatore().tasto();
     if (codice == tasti::fine) {
@@ -89,6 +100,7 @@ int leggiTasto() {
 
 std::string leggiParola() {
     std::cout.flush();
+    domanda(Domanda::nome);
     return sessione().parole().prossima(
         [](std::string& riga) { return piattaforma().prossimaRiga(sessione(), riga); });
 }
@@ -105,6 +117,14 @@ void notificaInizioPartita() {
 
 void notificaFinePartita() {
     piattaforma().notificaFinePartita();
+}
+
+std::size_t schedeDaNotificare() {
+    return piattaforma().schedeDaNotificare();
+}
+
+void notificaSchede(const std::vector<SchedeDiUnGiocatore>& giocatori, std::uint64_t totale) {
+    piattaforma().notificaSchede(giocatori, totale);
 }
 
 void notificaEstrazione(int numero) {

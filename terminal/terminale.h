@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,9 +31,13 @@ void ripristina();
 // carry it, the program ends here with it.
 int concludi(int stato);
 
+// What a read waits for, told beyond the screen where the platform can (the page offers the keys
+// that screen takes): a command at the main menu, a number, a name, any key, a match's command.
+enum class Domanda { menu, numero, nome, tasto, comandi };
+
 // Waits for one key and returns its code (see tasti.h), without echo. Flushes std::cout first.
 // At end of input the terminal is restored and the program ends with status 0.
-int leggiTasto();
+int leggiTasto(Domanda domanda = Domanda::tasto);
 
 // Reads one whitespace-delimited word: at a terminal from a line echoed and edited by our line
 // editor (at the Windows console, by the console's own line input), elsewhere from the next line
@@ -51,6 +57,17 @@ void notificaInizioPartita();
 void notificaEstrazione(int numero);
 void notificaVincita(const char* premio, const std::vector<std::string>& vincitori);
 void notificaFinePartita();
+
+// The roster's cards, told beyond the screen where the platform can (the page prints them):
+// each player's name and cards, each card its three rows, as the listing shows them.
+// They stand where the roster keeps them, for as long as the call lasts.
+struct SchedeDiUnGiocatore {
+    const std::string* nome;
+    std::vector<std::array<const std::vector<int>*, 3>> schede;
+};
+// How many cards the platform is told of at the most, from the first on; 0 where none.
+std::size_t schedeDaNotificare();
+void notificaSchede(const std::vector<SchedeDiUnGiocatore>& giocatori, std::uint64_t totale);
 
 // The process's own number, which sets a run apart from another started at the same time.
 std::uint32_t processo();

@@ -8,6 +8,11 @@
     const nuova = document.getElementById("nuova");
 
     const voce = creaVoce(document.getElementById("voce"), document.getElementById("statoVoce"));
+    const stampa = creaStampa(
+        document.getElementById("stampaSchede"),
+        document.getElementById("stampa"),
+        document.getElementById("statoStampa"),
+    );
 
     const terminale = new Terminal({
         convertEol: true, // a newline returns to the first column, as a terminal's own output does
@@ -40,6 +45,7 @@
 
     function finita(codice) {
         inCorso = false;
+        stampa.notifiche.domanda({ schermo: null });
         stato.textContent =
             codice === 0 ? "Il gioco è finito." : "Il gioco si è interrotto (stato " + codice + ").";
         nuova.hidden = false;
@@ -48,6 +54,7 @@
 
     function avvia() {
         nuova.hidden = true;
+        stampa.azzera();
         terminale.reset();
         stato.textContent = "Si gioca: i tasti vanno al terminale.";
         piattaforma = creaPiattaforma({
@@ -59,7 +66,7 @@
             ingressoDaTerminale: true,
             uscitaSuTerminale: true,
             attesaSequenzaMs: 50,
-            notifiche: voce,
+            notifiche: { ...voce, ...stampa.notifiche },
         });
         inCorso = true;
         creaTombola({
@@ -83,8 +90,10 @@
         if (evento.error && evento.error.name === "ExitStatus") evento.preventDefault();
     });
 
-    // After the control, the keys go to the terminal again.
-    document.getElementById("voce").addEventListener("click", () => terminale.focus());
+    // After a control, the keys go to the terminal again.
+    for (const controllo of ["voce", "stampaSchede"]) {
+        document.getElementById(controllo).addEventListener("click", () => terminale.focus());
+    }
 
     nuova.addEventListener("click", () => {
         avvia();

@@ -9,6 +9,7 @@ const FILE = [
     "pagina.css",
     "pagina.js",
     "voce.js",
+    "stampa.js",
     "protocollo.js",
     "tombola-piattaforma.js",
     "gioco.js",

@@ -11,6 +11,7 @@
 
 #include "protocollo.h"
 #include "terminale.h"
+#include "testo.h"
 #include "uscita_buffer.h"
 
 #include <cstdio>
@@ -77,6 +78,48 @@ std::string testoJson(const std::string& testo) {
     return json + "\"";
 }
 
+// A name as the page is told it: a long one cut at the end of a character.
+std::string nomeNotificato(const std::string& nome) {
+    if (nome.size() <= protocollo::limiti::byteDelNome) {
+        return nome;
+    }
+    return nome.substr(0, testo::inizioDelCarattere(nome, protocollo::limiti::byteDelNome));
+}
+
+const char* nomeDi(Domanda domanda) {
+    switch (domanda) {
+    case Domanda::menu:
+        return protocollo::domande::menu;
+    case Domanda::numero:
+        return protocollo::domande::numero;
+    case Domanda::nome:
+        return protocollo::domande::nome;
+    case Domanda::comandi:
+        return protocollo::domande::comandi;
+    case Domanda::tasto:
+        break;
+    }
+    return protocollo::domande::tasto;
+}
+
+std::string rigaJson(const std::vector<int>& riga) {
+    std::string json = "[";
+    for (const int numero : riga) {
+        json += (json.size() > 1 ? "," : "") + std::to_string(numero);
+    }
+    return json + "]";
+}
+
+std::string schedeJson(const SchedeDiUnGiocatore& giocatore) {
+    std::string json;
+    for (const auto& righe : giocatore.schede) {
+        json += std::string(json.empty() ? "" : ",") + "[" + rigaJson(*righe.at(0)) + "," +
+                rigaJson(*righe.at(1)) + "," + rigaJson(*righe.at(2)) + "]";
+    }
+    return "{\"nome\":" + testoJson(nomeNotificato(*giocatore.nome)) + ",\"schede\":[" + json +
+           "]}";
+}
+
 void notifica(const char* nome, const std::string& dati) {
     tombola_notifica(nome, dati.c_str());
 }
@@ -137,6 +180,23 @@ public:
         }
         notifica(protocollo::notifiche::vincita,
                  "{\"premio\":" + testoJson(premio) + ",\"vincitori\":[" + nomi + "]}");
+    }
+
+    void notificaDomanda(Domanda domanda) override {
+        notifica(protocollo::notifiche::domanda,
+                 std::string("{\"schermo\":") + testoJson(nomeDi(domanda)) + "}");
+    }
+
+    std::size_t schedeDaNotificare() override { return protocollo::limiti::schedeNotificate; }
+
+    void notificaSchede(const std::vector<SchedeDiUnGiocatore>& giocatori,
+                        std::uint64_t totale) override {
+        std::string elenco;
+        for (const SchedeDiUnGiocatore& giocatore : giocatori) {
+            elenco += (elenco.empty() ? "" : ",") + schedeJson(giocatore);
+        }
+        notifica(protocollo::notifiche::schede,
+                 "{\"giocatori\":[" + elenco + "],\"totale\":" + std::to_string(totale) + "}");
     }
 
     void notificaInizioPartita() override { notifica(protocollo::notifiche::inizioPartita, "{}"); }

@@ -1,0 +1,147 @@
+// The cards on paper, in headless Chromium: at the main menu the page prints every player's
+// cards as the game's listing shows them, six to an A4 sheet, and nothing of the terminal.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { aggiungiGiocatori, attendiTesto, avviaBrowser, avviaServer, chiudi, menu, premi, raccogliErrori,
+    righe }
+    from "./comune.mjs";
+
+// The cards of a listing on the terminal's rows: for each player its name and its cards, each
+// card three rows of numbers.
+function schedeDellElenco(testo) {
+    const giocatori = [];
+    let scheda = null;
+    for (const riga of testo) {
+        const giocatore = riga.match(/^ +Giocatore n\.\d+ : (.*)$/);
+        if (giocatore) {
+            giocatori.push({ nome: giocatore[1], schede: [] });
+            scheda = null;
+        } else if (/^ +scheda n\. \d+$/.test(riga)) {
+            scheda = [];
+            giocatori[giocatori.length - 1].schede.push(scheda);
+        } else if (scheda && scheda.length < 3 && /^[\d ]+$/.test(riga) && riga.trim() !== "") {
+            scheda.push(riga.trim().split(/ +/).map(Number));
+        }
+    }
+    return giocatori;
+}
+
+// What the print holds: each card's heading and rows, in order.
+function schedeStampate(pagina) {
+    return pagina.$$eval("#stampa .scheda", (schede) =>
+        schede.map((scheda) => ({
+            titolo: scheda.querySelector("h2").textContent,
+            righe: [...scheda.querySelectorAll("tr")].map((riga) =>
+                [...riga.querySelectorAll("td")].map((cella) => Number(cella.textContent)),
+            ),
+        })),
+    );
+}
+
+function pagineDelPdf(pdf) {
+    return (pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) || []).length;
+}
+
+async function stampa(pagina) {
+    await pagina.evaluate(() => {
+        window.stampe = 0;
+        window.print = () => ++window.stampe;
+    });
+    await pagina.click("#stampaSchede");
+    assert.equal(await pagina.evaluate(() => window.stampe), 1);
+}
+
+test("le schede si stampano come l'elenco, sei per foglio A4", { timeout: 600000 }, async () => {
+    const server = await avviaServer();
+    const browser = await avviaBrowser();
+    try {
+        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
+        const errori = raccogliErrori(pagina);
+        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+        await attendiTesto(pagina, menu);
+        // No players: nothing to print.
+        assert.equal(await pagina.isVisible("#stampaSchede"), false);
+
+        await aggiungiGiocatori(pagina, [
+            { nome: "Nicolò", schede: 3 },
+            { nome: "张伟", schede: 2 },
+            { nome: "Anna", schede: 2 },
+        ]);
+        await pagina.waitForSelector("#stampaSchede", { state: "visible" });
+
+        // Away from the main menu the control is gone, and it comes back with the menu.
+        await premi(pagina, ["2"], "Inserisci il nome del giocatore da eliminare : ");
+        assert.equal(await pagina.isVisible("#stampaSchede"), false);
+        await pagina.keyboard.type("Zeno");
+        await premi(pagina, ["Enter"], "Il giocatore Zeno non e' nell'elenco!!");
+        assert.equal(await pagina.isVisible("#stampaSchede"), false);
+        await premi(pagina, ["x"], menu);
+        await pagina.waitForSelector("#stampaSchede", { state: "visible" });
+
+        await premi(pagina, ["v"], "Giocatore n.3 : Anna");
+        const elenco = schedeDellElenco(await righe(pagina));
+        await premi(pagina, ["x"], menu);
+        assert.deepEqual(elenco.map((g) => [g.nome, g.schede.length]), [["Nicolò", 3], ["张伟", 2], ["Anna", 2]]);
+
+        await stampa(pagina);
+        const attese = elenco.flatMap((g) => g.schede.map((righe, i) => ({ titolo: `${g.nome}, scheda n. ${i + 1}`, righe })));
+        assert.deepEqual(await schedeStampate(pagina), attese);
+
+        // On paper: the cards, not the terminal nor the controls; seven cards on two sheets.
+        await pagina.emulateMedia({ media: "print" });
+        assert.equal(await pagina.isVisible("#stampa .scheda"), true);
+        assert.equal(await pagina.isVisible("#terminale"), false);
+        assert.equal(await pagina.isVisible("header"), false);
+        const testo = await pagina.innerText("#stampa");
+        for (const scheda of attese) {
+            assert.ok(testo.includes(scheda.titolo), scheda.titolo);
+        }
+        const pdf = await pagina.pdf({ format: "A4", preferCSSPageSize: true });
+        assert.equal(pagineDelPdf(pdf), 2);
+        await pagina.emulateMedia({ media: "screen" });
+        assert.equal(await pagina.isVisible("#stampa"), false);
+        // The emulated print hid the terminal, and with it the keys' focus: a click gives it back.
+        await pagina.click("#terminale");
+
+        // After a player is removed, the print follows the roster.
+        await premi(pagina, ["2"], "Inserisci il nome del giocatore da eliminare : ");
+        await pagina.keyboard.type("Nicolò");
+        await premi(pagina, ["Enter"], "Giocatore eliminato");
+        await premi(pagina, ["x"], menu);
+        await stampa(pagina);
+        assert.deepEqual(await schedeStampate(pagina), attese.slice(3));
+        assert.deepEqual(errori, []);
+    } finally {
+        await browser.chiudi();
+        await chiudi(server);
+    }
+});
+
+test("un elenco troppo grande per la carta lo dice e stampa le prime schede", { timeout: 600000 }, async () => {
+    const server = await avviaServer();
+    const browser = await avviaBrowser();
+    try {
+        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
+        const errori = raccogliErrori(pagina);
+        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+        await attendiTesto(pagina, menu);
+        await aggiungiGiocatori(pagina, [
+            { nome: "Anna", schede: 599 },
+            { nome: "Bruno", schede: 3 },
+        ]);
+        await pagina.waitForSelector("#stampaSchede", { state: "visible" });
+        await stampa(pagina);
+        const stampate = await schedeStampate(pagina);
+        assert.equal(stampate.length, 600);
+        assert.equal(stampate[599].titolo, "Bruno, scheda n. 1");
+        const avviso = "Troppe schede per stamparle tutte: si stampano le prime 600 di 602.";
+        assert.equal(await pagina.textContent("#statoStampa"), avviso);
+        assert.equal(await pagina.textContent("#stampa .avvisoStampa"), avviso);
+        assert.equal(await pagina.$$eval("#stampa .foglio", (fogli) => fogli.length), 100);
+        assert.deepEqual(errori, []);
+    } finally {
+        await browser.chiudi();
+        await chiudi(server);
+    }
+});
