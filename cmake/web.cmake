@@ -14,7 +14,8 @@ target_link_options(tombola PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sMAXIMUM_MEMORY=1GB
     --js-library=${CMAKE_SOURCE_DIR}/web/libreria.js
-    -sASYNCIFY_IMPORTS=tombola_leggi)
+    -sASYNCIFY_IMPORTS=tombola_leggi,tombola_respira
+    -sEXPORTED_FUNCTIONS=_main,_tombola_colonne_di)
 set_property(TARGET tombola APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/libreria.js)
 set_target_properties(tombola PROPERTIES OUTPUT_NAME gioco SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${SITO})
@@ -44,7 +45,7 @@ target_sources(tombola_terminale PRIVATE ${PROTOCOLLO_H})
 target_include_directories(tombola_terminale PRIVATE ${CMAKE_BINARY_DIR}/generati)
 
 # The cache's name changes with every file of the site, so that a new build replaces the old.
-set(FILE_DEL_SITO index.html pagina.css pagina.js voce.js stampa.js tombola-piattaforma.js manifest.webmanifest)
+set(FILE_DEL_SITO index.html pagina.css pagina.js voce.js stampa.js comandi.js geometria.js tombola-piattaforma.js manifest.webmanifest)
 set(COPIE)
 foreach(file ${FILE_DEL_SITO})
     list(APPEND COPIE COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITO}/${file})

@@ -75,6 +75,9 @@ public:
     // The process's own number.
     virtual std::uint32_t processo() = 0;
 
+    // Lets the platform's own work go on during long work (the page's drawing and events).
+    virtual void respira() {}
+
     // The program's exit status, where main's return would not carry it.
     virtual int concludi(int stato) { return stato; }
 };

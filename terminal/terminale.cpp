@@ -152,6 +152,7 @@ void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {
                                                  sotto.colonnaDelCursore(sessione()),
                                                  sotto.colonne())
               << std::flush;
+    sotto.respira();
 }
 
 void cancellaAvanzamento() {

@@ -10,6 +10,10 @@ mergeInto(LibraryManager.library, {
             Module["tombola"].leggi(quanti, attesa, (byte) => HEAPU8.set(byte, dove)),
         );
     },
+    // Long work lets the page draw what it was given, and take its events, before going on.
+    tombola_respira: function () {
+        return Asyncify.handleAsync(() => Module["tombola"].respira());
+    },
     tombola_scrivi: function (dati, quanti) {
         return Module["tombola"].scrivi(HEAPU8.subarray(dati, dati + quanti));
     },

@@ -1,11 +1,14 @@
-// The page: the terminal fills the window and follows its size, keeps the focus, and hands the
-// game what is typed; when the game ends its last screen stays and a new game can be started.
+// The page: the terminal fills the window at a font that fits the game's 80 columns, hands the
+// game what is typed, tapped or entered in the page's field, and scrolls by a swipe; when the game
+// ends its last screen stays and a new game can be started.
 "use strict";
 
 (function () {
     const contenitore = document.getElementById("terminale");
     const stato = document.getElementById("stato");
     const nuova = document.getElementById("nuova");
+    const gira = document.getElementById("gira");
+    const mostraTasti = document.getElementById("mostraTasti");
 
     const voce = creaVoce(document.getElementById("voce"), document.getElementById("statoVoce"));
     const stampa = creaStampa(
@@ -13,50 +16,125 @@
         document.getElementById("stampa"),
         document.getElementById("statoStampa"),
     );
+    const larghezze = creaLarghezze();
 
     const terminale = new Terminal({
+        allowProposedApi: true, // the game's own widths (unicode.register)
         convertEol: true, // a newline returns to the first column, as a terminal's own output does
         cursorBlink: true,
         fontSize: 16,
         scrollback: 1000,
     });
+    terminale.unicode.register(larghezze.fornitore);
+    terminale.unicode.activeVersion = larghezze.fornitore.version;
     const adattatore = new FitAddon.FitAddon();
     terminale.loadAddon(adattatore);
     terminale.open(contenitore);
-    adattatore.fit();
+    // Tab is the page's, to reach its controls: it never stays trapped in the terminal.
+    terminale.attachCustomKeyEventHandler((evento) => evento.key !== "Tab");
+    const geometria = creaGeometria(terminale, adattatore);
 
     const codifica = new TextEncoder();
     let piattaforma = null;
     let inCorso = false;
     let scrittureInCorso = 0;
 
+    function invia(testo) {
+        if (piattaforma && inCorso) piattaforma.accoda(codifica.encode(testo));
+    }
+
+    const comandi = creaComandi({
+        barra: document.getElementById("barra"),
+        tastiera: document.getElementById("tastiera"),
+        campo: document.getElementById("campo"),
+        testo: document.getElementById("testo"),
+        etichetta: document.getElementById("etichetta"),
+        invia,
+    });
+
+    // Where characters would be under 7 pixels wide (a phone held upright), the page says so.
+    const larghezzaLeggibile = 7;
+
     function adatta() {
         const prima = terminale.cols;
-        adattatore.fit();
+        geometria.adatta(larghezzaLeggibile);
+        gira.hidden = geometria.cella().larghezza >= larghezzaLeggibile;
         if (piattaforma && terminale.cols !== prima) piattaforma.ridimensiona();
+        terminale.scrollToBottom();
     }
     new ResizeObserver(adatta).observe(contenitore);
     window.addEventListener("resize", adatta);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", adatta);
 
-    terminale.onData((testo) => {
-        if (piattaforma && inCorso) piattaforma.accoda(codifica.encode(testo));
+    // On a touch screen the keys are tapped, and the terminal's own input, which would open the
+    // soft keyboard, is left alone; a control shows or hides the bar on any screen.
+    const tocco = window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+    function barra(visibile) {
+        comandi.mostraBarra(visibile);
+        mostraTasti.setAttribute("aria-pressed", String(visibile));
+        document.body.classList.toggle("conBarra", visibile);
+    }
+    barra(tocco);
+    mostraTasti.addEventListener("click", () => barra(!comandi.barraVisibile()));
+
+    terminale.onData(invia);
+    contenitore.addEventListener("click", () => {
+        if (!comandi.barraVisibile()) terminale.focus();
     });
-    contenitore.addEventListener("click", () => terminale.focus());
+
+    // A swipe scrolls the terminal's lines, a row for each row's height the finger moves.
+    let ultimaY = null;
+    let scorso = 0;
+    contenitore.addEventListener(
+        "touchstart",
+        (evento) => {
+            ultimaY = evento.touches.length === 1 ? evento.touches[0].clientY : null;
+            scorso = 0;
+        },
+        { passive: true },
+    );
+    contenitore.addEventListener(
+        "touchmove",
+        (evento) => {
+            if (ultimaY === null || evento.touches.length !== 1) return;
+            evento.preventDefault();
+            const y = evento.touches[0].clientY;
+            scorso += ultimaY - y;
+            ultimaY = y;
+            const altezza = geometria.cella().altezza;
+            const righe = Math.trunc(scorso / altezza);
+            if (righe !== 0) {
+                terminale.scrollLines(righe);
+                scorso -= righe * altezza;
+            }
+        },
+        { passive: false },
+    );
 
     function finita(codice) {
         inCorso = false;
         stampa.notifiche.domanda({ schermo: null });
+        comandi.fine();
         stato.textContent =
             codice === 0 ? "Il gioco è finito." : "Il gioco si è interrotto (stato " + codice + ").";
         nuova.hidden = false;
         nuova.focus();
     }
 
+    // Long work lets the page draw: a frame, or a short while where no frame comes.
+    function respira() {
+        return new Promise((risolvi) => {
+            const fatto = () => risolvi();
+            requestAnimationFrame(() => setTimeout(fatto, 0));
+            setTimeout(fatto, 100);
+        });
+    }
+
     function avvia() {
         nuova.hidden = true;
         stampa.azzera();
         terminale.reset();
-        stato.textContent = "Si gioca: i tasti vanno al terminale.";
+        stato.textContent = "Si gioca.";
         piattaforma = creaPiattaforma({
             scrivi: (byte) => {
                 ++scrittureInCorso;
@@ -66,7 +144,15 @@
             ingressoDaTerminale: true,
             uscitaSuTerminale: true,
             attesaSequenzaMs: 50,
-            notifiche: { ...voce, ...stampa.notifiche },
+            respira,
+            notifiche: {
+                ...voce,
+                domanda(dati) {
+                    stampa.notifiche.domanda(dati);
+                    comandi.notifiche.domanda(dati);
+                },
+                schede: stampa.notifiche.schede,
+            },
         });
         inCorso = true;
         creaTombola({
@@ -74,11 +160,13 @@
             printErr: (testo) => console.error(testo),
             onExit: finita,
             onAbort: () => finita(-1),
-        }).catch((errore) => {
-            console.error(errore);
-            finita(-1);
-        });
-        terminale.focus();
+        })
+            .then((modulo) => larghezze.gioco(modulo))
+            .catch((errore) => {
+                console.error(errore);
+                finita(-1);
+            });
+        if (!comandi.barraVisibile()) terminale.focus();
     }
 
     // The runtime ends a run by throwing its exit status through the game's last await: that is
@@ -90,20 +178,21 @@
         if (evento.error && evento.error.name === "ExitStatus") evento.preventDefault();
     });
 
-    // After a control, the keys go to the terminal again.
-    for (const controllo of ["voce", "stampaSchede"]) {
-        document.getElementById(controllo).addEventListener("click", () => terminale.focus());
+    // After a control, the keys go to the terminal again, where they are typed there.
+    for (const controllo of ["voce", "stampaSchede", "mostraTasti"]) {
+        document.getElementById(controllo).addEventListener("click", () => {
+            if (!comandi.barraVisibile()) terminale.focus();
+        });
     }
 
-    nuova.addEventListener("click", () => {
-        avvia();
-        terminale.focus();
-    });
+    nuova.addEventListener("click", avvia);
 
-    // For the tests: the terminal, to read its rows, and whether the game has taken every key and
-    // its screen is all drawn, so that a test's next key comes when a person's would.
+    // For the tests: the terminal, to read its rows, its cells' size, and whether the game has
+    // taken every key and its screen is all drawn, so that a test's next key comes when a
+    // person's would.
     window.tombola = {
         terminale,
+        cella: () => geometria.cella(),
         finita: () => !inCorso,
         quieto: () =>
             scrittureInCorso === 0 && (!inCorso || (piattaforma !== null && piattaforma.inAttesaDiUnTasto())),
@@ -112,5 +201,6 @@
     if ("serviceWorker" in navigator) {
         navigator.serviceWorker.register("sw.js").catch((errore) => console.warn(errore));
     }
+    adatta();
     avvia();
 })();

@@ -10,6 +10,8 @@ const FILE = [
     "pagina.js",
     "voce.js",
     "stampa.js",
+    "comandi.js",
+    "geometria.js",
     "protocollo.js",
     "tombola-piattaforma.js",
     "gioco.js",

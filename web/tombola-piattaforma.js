@@ -141,6 +141,13 @@
                 }
             },
 
+            // During long work: a moment for the page to draw and take its events (a frame, or a
+            // short while where no frame comes, in a tab out of sight).
+            respira() {
+                if (opzioni.respira) return opzioni.respira();
+                return new Promise((risolvi) => setTimeout(risolvi, 0));
+            },
+
             // The game has taken every key typed and waits for the next one.
             inAttesaDiUnTasto() {
                 return fermaSuUnTasto && !pronta();

@@ -15,6 +15,7 @@
 #include "uscita_buffer.h"
 
 #include <cstdio>
+#include <emscripten/emscripten.h>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -27,6 +28,32 @@ int tombola_ingresso_da_terminale();
 int tombola_uscita_su_terminale();
 int tombola_processo();
 void tombola_notifica(const char* nome, const char* dati);
+void tombola_respira();
+
+// The columns the game gives a character (testo.h), for the page's terminal to measure its text
+// as the game does: a name with wide characters or marks is then edited in place.
+EMSCRIPTEN_KEEPALIVE int tombola_colonne_di(unsigned punto) {
+    if (punto < 0x20 || (punto >= 0x7F && punto < 0xA0) || punto > 0x10FFFF) {
+        return 0;
+    }
+    std::string carattere;
+    if (punto < 0x80) {
+        carattere += static_cast<char>(punto);
+    } else if (punto < 0x800) {
+        carattere += static_cast<char>(0xC0 | (punto >> 6));
+        carattere += static_cast<char>(0x80 | (punto & 0x3F));
+    } else if (punto < 0x10000) {
+        carattere += static_cast<char>(0xE0 | (punto >> 12));
+        carattere += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
+        carattere += static_cast<char>(0x80 | (punto & 0x3F));
+    } else {
+        carattere += static_cast<char>(0xF0 | (punto >> 18));
+        carattere += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
+        carattere += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
+        carattere += static_cast<char>(0x80 | (punto & 0x3F));
+    }
+    return static_cast<int>(testo::colonneCarattere(carattere, 0, carattere.size()));
+}
 }
 
 namespace terminale {
@@ -203,6 +230,9 @@ public:
     void notificaFinePartita() override { notifica(protocollo::notifiche::finePartita, "{}"); }
 
     std::uint32_t processo() override { return static_cast<std::uint32_t>(tombola_processo()); }
+
+    // The page draws and takes its events while the game waits: long work lets it live.
+    void respira() override { tombola_respira(); }
 
     int concludi(int stato) override {
         std::exit(stato); // once main has awaited, its return value would be lost

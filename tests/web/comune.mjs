@@ -110,6 +110,44 @@ export async function aggiungiGiocatori(pagina, giocatori) {
     await attendiTesto(pagina, menu);
 }
 
+const argomentiChromium = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+
+// The devices a family plays on, as Chromium emulates them.
+export const dispositivi = {
+    telefono: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
+    telefonoOrizzontale: { viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
+    tablet: { viewport: { width: 820, height: 1180 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+    desktop: { viewport: { width: 1280, height: 800 } },
+    tv: { viewport: { width: 1920, height: 1080 } },
+};
+
+// Chromium with one page as the device shows it.
+export async function avviaDispositivo(dispositivo) {
+    const browser = await chromium.launch({ executablePath: eseguibileChromium, headless: true, args: argomentiChromium });
+    const contesto = await browser.newContext(dispositivo);
+    const pagina = await contesto.newPage();
+    return { pagina, chiudi: () => browser.close() };
+}
+
+// A tap on the game's key named `etichetta`, once the game waits for it.
+export async function tocca(pagina, etichetta, attesa) {
+    await attendiQuiete(pagina);
+    await pagina.tap(`#tastiera button[aria-label="${etichetta}"]`, { timeout: attesaMs });
+    await attendiQuiete(pagina);
+    if (attesa) await attendiTesto(pagina, attesa);
+}
+
+// A number or a name entered in the page's own field, as a soft keyboard enters it, and sent.
+export async function inserisci(pagina, testo, attesa) {
+    await attendiQuiete(pagina);
+    await pagina.waitForSelector("#campo:not([hidden])", { timeout: attesaMs });
+    await pagina.fill("#testo", testo);
+    await pagina.tap("#campo button[type=submit]");
+    await attendiQuiete(pagina);
+    if (attesa) await attendiTesto(pagina, attesa);
+}
+
 // Chromium with a profile of its own, which is removed with it.
 export async function avviaBrowser() {
     const cartellaUtente = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-chromium-"));
@@ -117,8 +155,7 @@ export async function avviaBrowser() {
         executablePath: eseguibileChromium,
         headless: true,
         viewport: { width: 1100, height: 800 },
-        args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-            "--disable-component-update", "--disable-sync"],
+        args: argomentiChromium,
     });
     return {
         contesto,
