@@ -6,7 +6,6 @@
 #include "terminale.h"
 
 #include <cerrno>
-#include <chrono>
 #include <iostream>
 #include <new>
 
@@ -51,9 +50,7 @@ void giocaFinoAllUscita() {
 // The whole run at the terminal, which is left as it was found when it ends.
 void gioca() {
     terminale::SessioneTerminale sessione;
-    const auto ora = std::chrono::system_clock::now().time_since_epoch();
-    inizializzaCasuale(semeDa(std::chrono::duration_cast<std::chrono::nanoseconds>(ora).count(),
-                              terminale::processo()));
+    inizializzaCasuale(semeDa(terminale::oraDellAvvio(), terminale::processo()));
     try {
         giocaFinoAllUscita();
     } catch (const std::bad_alloc&) {

@@ -74,6 +74,8 @@ public:
 
     // The process's own number.
     virtual std::uint32_t processo() = 0;
+    // The time the run started, in nanoseconds since 1970, where the platform keeps it.
+    virtual std::optional<std::int64_t> oraDellAvvio() { return std::nullopt; }
 
     // Lets the platform's own work go on during long work (the page's drawing and events).
     virtual void respira() {}

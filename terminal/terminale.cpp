@@ -10,6 +10,7 @@
 #include "nomi.h"
 #include "piattaforma.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -141,6 +142,14 @@ bool uscitaSuTerminale() {
 
 std::uint32_t processo() {
     return piattaforma().processo();
+}
+
+std::int64_t oraDellAvvio() {
+    if (const std::optional<std::int64_t> propria = piattaforma().oraDellAvvio()) {
+        return *propria;
+    }
+    const auto ora = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(ora).count();
 }
 
 void scriviAvanzamento(const std::string& testo, RigaDiAvanzamento riga) {

@@ -72,6 +72,10 @@ void notificaSchede(const std::vector<SchedeDiUnGiocatore>& giocatori, std::uint
 // The process's own number, which sets a run apart from another started at the same time.
 std::uint32_t processo();
 
+// The time the run started, in nanoseconds since 1970, for its seed: now, unless the platform
+// keeps the run's own (the page, which gives a run back after a reload).
+std::int64_t oraDellAvvio();
+
 // Whether the output goes to a terminal.
 bool uscitaSuTerminale();
 

@@ -17,6 +17,8 @@
         document.getElementById("statoStampa"),
     );
     const larghezze = creaLarghezze();
+    const custode = creaCustode(window.localStorage);
+    const riprendi = document.getElementById("riprendi");
 
     const terminale = new Terminal({
         allowProposedApi: true, // the game's own widths (unicode.register)
@@ -113,6 +115,8 @@
 
     function finita(codice) {
         inCorso = false;
+        custode.fine();
+        riprendi.hidden = false;
         stampa.notifiche.domanda({ schermo: null });
         comandi.fine();
         stato.textContent =
@@ -130,23 +134,56 @@
         });
     }
 
-    function avvia() {
+    // While a kept run is replayed nothing is drawn or said: its last screen, all the game wrote
+    // since its last clear, is drawn once the replay is over.
+    const pulizia = "\x1b[H\x1b[2J\x1b[3J";
+    let inRipresa = false;
+    let ultimoSchermo = "";
+
+    function tieniUltimoSchermo(byte) {
+        let testo = ultimoSchermo;
+        for (let i = 0; i < byte.length; ++i) testo += String.fromCharCode(byte[i]);
+        const dove = testo.lastIndexOf(pulizia);
+        ultimoSchermo = dove < 0 ? testo : testo.slice(dove);
+    }
+
+    function scrivi(byte) {
+        ++scrittureInCorso;
+        terminale.write(new Uint8Array(byte), () => --scrittureInCorso);
+    }
+
+    function ripresaFinita() {
+        if (!inRipresa) return;
+        inRipresa = false;
+        scrivi(Uint8Array.from(ultimoSchermo, (carattere) => carattere.charCodeAt(0)));
+        ultimoSchermo = "";
+        stato.textContent = "Si gioca.";
+    }
+
+    // A new run, or a kept one given back: { avvio, byte } to replay.
+    function avvia(ripresa = null) {
         nuova.hidden = true;
+        riprendi.hidden = true;
         stampa.azzera();
         terminale.reset();
-        stato.textContent = "Si gioca.";
+        const avvio = ripresa ? ripresa.avvio : Date.now();
+        custode.inizia(avvio);
+        inRipresa = Boolean(ripresa && ripresa.byte.length > 0);
+        ultimoSchermo = "";
+        stato.textContent = inRipresa ? "Ripresa della partita…" : "Si gioca.";
         piattaforma = creaPiattaforma({
-            scrivi: (byte) => {
-                ++scrittureInCorso;
-                terminale.write(new Uint8Array(byte), () => --scrittureInCorso);
-            },
+            scrivi: (byte) => (inRipresa ? tieniUltimoSchermo(byte) : scrivi(byte)),
+            letti: (byte, tasto) => custode.letti(byte, tasto),
+            inAttesa: ripresaFinita,
+            avvio,
             colonne: () => terminale.cols,
             ingressoDaTerminale: true,
             uscitaSuTerminale: true,
             attesaSequenzaMs: 50,
             respira,
             notifiche: {
-                ...voce,
+                estrazione: (dati) => inRipresa || voce.estrazione(dati),
+                vincita: (dati) => inRipresa || voce.vincita(dati),
                 domanda(dati) {
                     stampa.notifiche.domanda(dati);
                     comandi.notifiche.domanda(dati);
@@ -155,6 +192,7 @@
             },
         });
         inCorso = true;
+        if (inRipresa) piattaforma.accoda(ripresa.byte);
         creaTombola({
             tombola: piattaforma,
             printErr: (testo) => console.error(testo),
@@ -185,7 +223,17 @@
         });
     }
 
-    nuova.addEventListener("click", avvia);
+    // A new run forgets the kept one; "Riprendi" gives the ended one back as it was before its
+    // last key (an e pressed by mistake).
+    nuova.addEventListener("click", () => {
+        custode.dimentica();
+        avvia();
+    });
+    riprendi.addEventListener("click", () => {
+        const tenuta = custode.carica();
+        if (!tenuta) return;
+        avvia({ avvio: tenuta.avvio, byte: tenuta.byte.subarray(0, tenuta.ultimoTasto) });
+    });
 
     // For the tests: the terminal, to read its rows, its cells' size, and whether the game has
     // taken every key and its screen is all drawn, so that a test's next key comes when a
@@ -194,13 +242,26 @@
         terminale,
         cella: () => geometria.cella(),
         finita: () => !inCorso,
+        inRipresa: () => inRipresa,
         quieto: () =>
-            scrittureInCorso === 0 && (!inCorso || (piattaforma !== null && piattaforma.inAttesaDiUnTasto())),
+            scrittureInCorso === 0 &&
+            !inRipresa &&
+            (!inCorso || (piattaforma !== null && piattaforma.inAttesaDiUnTasto())),
     };
 
     if ("serviceWorker" in navigator) {
         navigator.serviceWorker.register("sw.js").catch((errore) => console.warn(errore));
     }
     adatta();
-    avvia();
+    // A kept run that had not ended comes back as it was; one that had ended waits for the player's
+    // word.
+    const tenuta = custode.carica();
+    if (tenuta && tenuta.finita) {
+        stato.textContent = "Il gioco è finito.";
+        nuova.hidden = false;
+        riprendi.hidden = false;
+        nuova.focus();
+    } else {
+        avvia(tenuta && { avvio: tenuta.avvio, byte: tenuta.byte });
+    }
 })();

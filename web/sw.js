@@ -12,6 +12,7 @@ const FILE = [
     "stampa.js",
     "comandi.js",
     "geometria.js",
+    "custode.js",
     "protocollo.js",
     "tombola-piattaforma.js",
     "gioco.js",

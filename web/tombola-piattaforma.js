@@ -10,7 +10,7 @@
     // Past this much queued, a source that can wait is asked to.
     const CODA_MASSIMA = 1 << 20;
 
-    function risposta(codice) {
+    function rispostaDiErrore(codice) {
         const indice = errori.indexOf(codice);
         return risposte.primoErrore - (indice < 0 ? 0 : indice);
     }
@@ -18,7 +18,9 @@
     // opzioni: scrivi(byte) -> undefined, or throws an error with a code; colonne() -> number
     // (0: unknown); ingressoDaTerminale, uscitaSuTerminale; attesaSequenzaMs: how long the rest
     // of an escape sequence is waited for (null: until it comes, as through a pipe); pausa and
-    // ripresa, for a source that can be held back; processo, a number of the run's own;
+    // ripresa, for a source that can be held back; letti(byte, tasto), told of every block the
+    // game reads and whether it starts a key; inAttesa(), when the game waits for a key with
+    // nothing queued; processo, a number of the run's own; avvio, the run's start (ms);
     // notifiche: what to do with each of the game's notifications, by its name in the protocol.
     function creaPiattaforma(opzioni) {
         const coda = [];
@@ -62,10 +64,29 @@
             return ridimensionato || inCoda > 0 || errore !== null || finito;
         }
 
+        // A read's answer once it may be given: the bytes, kept by whoever keeps the run, and
+        // whether they start a key.
+        function risposta(quanti, attesa, riponi) {
+            if (ridimensionato) {
+                ridimensionato = false;
+                return risposte.ridimensionato;
+            }
+            if (inCoda > 0) {
+                const blocco = prendi(quanti);
+                riponi(blocco);
+                if (opzioni.letti) opzioni.letti(blocco, attesa === attese.tasto);
+                return blocco.length;
+            }
+            if (errore !== null) return rispostaDiErrore(errore);
+            return finito ? 0 : risposte.nienteEntroLAttesa;
+        }
+
         return {
             ingressoDaTerminale: Boolean(opzioni.ingressoDaTerminale),
             // What sets this run apart from another started at the same time (node's process id).
             processo: Number.isInteger(opzioni.processo) ? opzioni.processo : 0,
+            // The run's start, in milliseconds since 1970, kept with the run; its seed comes of it.
+            avvio: opzioni.avvio,
             uscitaSuTerminale: Boolean(opzioni.uscitaSuTerminale),
 
             // What the terminal sent, as UTF-8 bytes.
@@ -90,6 +111,11 @@
                 svegliaLettura();
             },
 
+            // The same answer as leggi where it needs no wait; null where it does.
+            leggiSubito(quanti, attesa, riponi) {
+                return pronta() ? risposta(quanti, attesa, riponi) : null;
+            },
+
             // Puts at most `quanti` bytes through `riponi` and answers how many, or one of the
             // protocol's answers.
             async leggi(quanti, attesa, riponi) {
@@ -100,21 +126,12 @@
                         await attendi(opzioni.attesaSequenzaMs);
                     } else {
                         fermaSuUnTasto = true;
+                        if (opzioni.inAttesa) opzioni.inAttesa();
                         while (!pronta()) await attendi(null);
                         fermaSuUnTasto = false;
                     }
                 }
-                if (ridimensionato) {
-                    ridimensionato = false;
-                    return risposte.ridimensionato;
-                }
-                if (inCoda > 0) {
-                    const blocco = prendi(quanti);
-                    riponi(blocco);
-                    return blocco.length;
-                }
-                if (errore !== null) return risposta(errore);
-                return finito ? 0 : risposte.nienteEntroLAttesa;
+                return risposta(quanti, attesa, riponi);
             },
 
             scrivi(byte) {
@@ -122,7 +139,7 @@
                     opzioni.scrivi(byte);
                     return 0;
                 } catch (e) {
-                    return risposta(e && e.code);
+                    return rispostaDiErrore(e && e.code);
                 }
             },
 

@@ -15,8 +15,8 @@
 #include "uscita_buffer.h"
 
 #include <cstdio>
-#include <emscripten/emscripten.h>
 #include <cstdlib>
+#include <emscripten/emscripten.h>
 #include <iostream>
 #include <string>
 
@@ -27,6 +27,7 @@ int tombola_colonne();
 int tombola_ingresso_da_terminale();
 int tombola_uscita_su_terminale();
 int tombola_processo();
+double tombola_avvio();
 void tombola_notifica(const char* nome, const char* dati);
 void tombola_respira();
 
@@ -165,7 +166,11 @@ public:
             }
         }
     }
-    std::size_t bloccoDiLettura() override { return bloccoDaLeggere; }
+    // At the page's terminal a byte at a time, as on POSIX: the page keeps what the game has read
+    // and gives it back by the same reads.
+    std::size_t bloccoDiLettura() override {
+        return tombola_ingresso_da_terminale() != 0 ? 1 : bloccoDaLeggere;
+    }
     tasti::Provenienza provenienza() override {
         return tombola_ingresso_da_terminale() != 0 ? tasti::Provenienza::terminale
                                                     : tasti::Provenienza::flusso;
@@ -230,6 +235,15 @@ public:
     void notificaFinePartita() override { notifica(protocollo::notifiche::finePartita, "{}"); }
 
     std::uint32_t processo() override { return static_cast<std::uint32_t>(tombola_processo()); }
+
+    // The page's own start of the run, in milliseconds, which it keeps with the run.
+    std::optional<std::int64_t> oraDellAvvio() override {
+        const double millisecondi = tombola_avvio();
+        if (!(millisecondi > 0)) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(millisecondi) * 1000000;
+    }
 
     // The page draws and takes its events while the game waits: long work lets it live.
     void respira() override { tombola_respira(); }

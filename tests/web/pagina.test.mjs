@@ -55,12 +55,16 @@ test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, as
         await attendiTesto(pagina, "Giocatore eliminato");
         await premi(pagina, ["x"], menu);
 
-        // A name typed across a resize of the window.
+        // A name typed across a resize of the window, which the font follows.
         await premi(pagina, ["1"], "quanti giocatori vuoi inserire ? : ");
         await premi(pagina, ["1", "Enter"], "Nome : ");
         await scrivi(pagina, "Giu");
+        const primaCella = await pagina.evaluate(() => window.tombola.cella().larghezza);
         await pagina.setViewportSize({ width: 700, height: 700 });
-        await pagina.waitForFunction(() => window.tombola.terminale.cols < 80, null, { timeout: attesaMs });
+        await pagina.waitForFunction((prima) => window.tombola.cella().larghezza < prima, primaCella, {
+            timeout: attesaMs,
+        });
+        assert.ok(await pagina.evaluate(() => window.tombola.terminale.cols >= 80));
         await scrivi(pagina, "lia");
         await premi(pagina, ["Enter"], "Quantita' schede ? : ");
         await premi(pagina, ["1", "Enter"], menu);

@@ -73,6 +73,8 @@ async function giocaCon(browser, server, voci, conVoce) {
     const schermi = await partita(pagina, conVoce);
     const detto = await pagina.evaluate(() => window.detto || []);
     const stato = await pagina.textContent("#statoVoce");
+    // The next run is a new one, not this one given back.
+    await pagina.evaluate(() => localStorage.clear());
     await pagina.close();
     assert.deepEqual(errori, []);
     return { schermi, detto, stato };
@@ -134,6 +136,7 @@ test("senza voce italiana, o senza sintesi, il controllo lo dice e il gioco va a
             await premi(pagina, ["v"], "Nessun giocatore inserito!!");
             assert.deepEqual(await pagina.evaluate(() => window.detto || []), []);
             assert.deepEqual(errori, []);
+            await pagina.evaluate(() => localStorage.clear());
             await pagina.close();
         }
     } finally {

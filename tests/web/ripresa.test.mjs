@@ -1,0 +1,120 @@
+// Nothing lost on the page, in headless Chromium: a reload in the middle of a match, a tab closed
+// and opened again, and an e pressed by mistake each give the game back as it was; "Nuova
+// partita" alone forgets it.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { aggiungiGiocatori, attendiQuiete, attendiTesto, attesaMs, avviaBrowser, avviaServer, chiudi, menu, premi,
+    raccogliErrori, righe }
+    from "./comune.mjs";
+
+const comandi = "[t] -> termina";
+
+// The rows of the screen from the board's title to the commands, or from the title to the end.
+function schermo(testo, da) {
+    const inizio = testo.findIndex((riga) => riga.includes(da));
+    const fine = testo.findLastIndex((riga) => riga !== "");
+    return testo.slice(inizio, fine + 1);
+}
+
+// The roster's listing, from the first player on.
+async function elenco(pagina, ultimo) {
+    await premi(pagina, ["v"], ultimo);
+    const testo = schermo(await righe(pagina), "Giocatore n.1");
+    return testo.slice(0, testo.findIndex((riga) => riga.includes(ultimo)) + 40);
+}
+
+// Once the page has given the kept game back, as a person would see it: replayed, drawn, quiet.
+async function ripresa(pagina) {
+    await pagina.waitForFunction(() => window.tombola && !window.tombola.inRipresa(), null, { timeout: attesaMs });
+    await attendiQuiete(pagina);
+}
+
+test("una ricarica nella quinta estrazione ridà lo stesso schermo e le stesse schede", { timeout: 600000 }, async () => {
+    const server = await avviaServer();
+    const browser = await avviaBrowser();
+    try {
+        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
+        const errori = raccogliErrori(pagina);
+        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+        await attendiTesto(pagina, menu);
+        await aggiungiGiocatori(pagina, [
+            { nome: "Nicolò", schede: 3 },
+            { nome: "Bruno", schede: 2 },
+        ]);
+        const schede = await elenco(pagina, "Giocatore n.2 : Bruno");
+        await premi(pagina, ["x"], menu);
+        await premi(pagina, ["3"], comandi);
+        for (let estrazione = 2; estrazione <= 5; ++estrazione) await premi(pagina, ["c"], comandi);
+        const quinta = schermo(await righe(pagina), "Tabellone da 90 numeri");
+        assert.ok(quinta.some((riga) => riga.includes("Numero estratto : ")));
+
+        await pagina.reload();
+        await ripresa(pagina);
+        assert.deepEqual(schermo(await righe(pagina), "Tabellone da 90 numeri"), quinta);
+        // The same match goes on: v lists the same cards, then the sixth draw.
+        assert.deepEqual(await elenco(pagina, "Giocatore n.2 : Bruno"), schede);
+        await premi(pagina, ["x"], comandi);
+        assert.notDeepEqual(schermo(await righe(pagina), "Tabellone da 90 numeri"), quinta);
+        assert.deepEqual(errori, []);
+    } finally {
+        await browser.chiudi();
+        await chiudi(server);
+    }
+});
+
+test("una scheda chiusa e riaperta tiene i giocatori; e poi Riprendi pure; Nuova partita no", { timeout: 600000 }, async () => {
+    const server = await avviaServer();
+    const browser = await avviaBrowser();
+    try {
+        const indirizzo = `http://127.0.0.1:${server.address().port}/`;
+        let pagina = await browser.contesto.newPage();
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        await aggiungiGiocatori(pagina, [
+            { nome: "Anna", schede: 1 },
+            { nome: "张伟", schede: 2 },
+        ]);
+        const schede = await elenco(pagina, "Giocatore n.2 : 张伟");
+        await premi(pagina, ["x"], menu);
+        await pagina.close();
+
+        pagina = await browser.contesto.newPage();
+        const errori = raccogliErrori(pagina);
+        await pagina.goto(indirizzo);
+        await ripresa(pagina);
+        await attendiTesto(pagina, menu);
+        assert.deepEqual(await elenco(pagina, "Giocatore n.2 : 张伟"), schede);
+        await premi(pagina, ["x"], menu);
+
+        // e by mistake: the game ends, and Riprendi gives it back as it was before the e.
+        await premi(pagina, ["e"]);
+        await pagina.waitForFunction(() => window.tombola.finita(), null, { timeout: attesaMs });
+        assert.equal(await pagina.isVisible("#riprendi"), true);
+        assert.equal(await pagina.isVisible("#nuova"), true);
+        // An ended game is kept too: after a reload the page offers both again.
+        await pagina.reload();
+        await pagina.waitForSelector("#riprendi", { state: "visible", timeout: attesaMs });
+        await pagina.click("#riprendi");
+        await ripresa(pagina);
+        await attendiTesto(pagina, menu);
+        assert.equal(await pagina.isVisible("#riprendi"), false);
+        assert.deepEqual(await elenco(pagina, "Giocatore n.2 : 张伟"), schede);
+        await premi(pagina, ["x"], menu);
+
+        // Nuova partita: a new run, nothing kept, after a reload too.
+        await premi(pagina, ["e"]);
+        await pagina.waitForFunction(() => window.tombola.finita(), null, { timeout: attesaMs });
+        await pagina.click("#nuova");
+        await attendiTesto(pagina, menu);
+        await premi(pagina, ["v"], "Nessun giocatore inserito!!");
+        await premi(pagina, ["x"], menu);
+        await pagina.reload();
+        await ripresa(pagina);
+        await premi(pagina, ["v"], "Nessun giocatore inserito!!");
+        assert.deepEqual(errori, []);
+    } finally {
+        await browser.chiudi();
+        await chiudi(server);
+    }
+});
