@@ -81,5 +81,7 @@ file(WRITE ${SCRIPT} "// Made by the build from web/protocollo.json: change that
 \"use strict\";
 (function (esporta) {
     esporta.protocollo = ${json};
+    // The game's version, with whose rules a kept run is played.
+    esporta.versioneDelGioco = \"${VERSIONE}\";
 })(typeof module === \"object\" && module.exports ? module.exports : self);
 ")

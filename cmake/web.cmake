@@ -37,7 +37,7 @@ set(PROTOCOLLO_JS ${SITO}/protocollo.js)
 add_custom_command(
     OUTPUT ${PROTOCOLLO_H} ${PROTOCOLLO_JS}
     COMMAND ${CMAKE_COMMAND} -DPROTOCOLLO=${CMAKE_SOURCE_DIR}/web/protocollo.json
-            -DHEADER=${PROTOCOLLO_H} -DSCRIPT=${PROTOCOLLO_JS}
+            -DHEADER=${PROTOCOLLO_H} -DSCRIPT=${PROTOCOLLO_JS} -DVERSIONE=${PROJECT_VERSION}
             -P ${CMAKE_SOURCE_DIR}/cmake/protocollo.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/cmake/protocollo.cmake ${CMAKE_SOURCE_DIR}/web/protocollo.json
     VERBATIM)

@@ -33,4 +33,15 @@ TEST(MemoriaWeb, CopiaCheNonStaRifiutata) {
     EXPECT_EQ(occorrenze(esito.output, "Giocatore n.1 : Anna"), 0U);
 }
 
+// The copy that runs out on the last player's cards, down to the heap's last bytes, is refused as
+// the one that runs out at once: both the match and the listing, and the game goes on.
+TEST(MemoriaWeb, CopiaRifiutataSulleSchedeDellUltimo) {
+    RICHIEDE(Requisito::pipe, Requisito::memoriaWebAssembly);
+    const Esito esito = eseguiSessione("12\rAnna\n1\rBruno\n"
+                                       "5000000\r"
+                                       "3kvke");
+    EXPECT_EQ(occorrenze(esito.output, "\n\n\t\amemoria insufficiente!!"), 2U);
+    EXPECT_EQ(occorrenze(esito.output, "Tabellone da 90 numeri"), 0U);
+}
+
 } // namespace

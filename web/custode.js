@@ -4,7 +4,7 @@
 // read, in order, so keeping those two in the browser's storage keeps the game, and replaying them
 // gives it back after a reload, a closed tab or an update. Kept too: whether the run has ended,
 // and where its last key began, for taking back a last key pressed by mistake.
-function creaCustode(memoria) {
+function creaCustode(memoria, versioneDelGioco) {
     const chiaveStato = "tombola.partita";
     const chiaveByte = "tombola.byte";
     const versione = 1;
@@ -33,21 +33,27 @@ function creaCustode(memoria) {
     }
 
     return {
-        // The kept run, or null: { avvio, byte (Uint8Array), finita, ultimoTasto }.
+        // The kept run, or null: { avvio, byte (Uint8Array), finita, ultimoTasto, versioneDelGioco }.
         carica() {
             try {
                 const letto = JSON.parse(memoria.getItem(chiaveStato) || "null");
                 const testo = memoria.getItem(chiaveByte) || "";
                 if (!letto || letto.versione !== versione || typeof letto.avvio !== "number") return null;
                 const tutti = Uint8Array.from(testo, (carattere) => carattere.charCodeAt(0));
-                return { avvio: letto.avvio, byte: tutti, finita: Boolean(letto.finita), ultimoTasto: letto.ultimoTasto };
+                return {
+                    avvio: letto.avvio,
+                    byte: tutti,
+                    finita: Boolean(letto.finita),
+                    ultimoTasto: letto.ultimoTasto,
+                    versioneDelGioco: letto.versioneDelGioco,
+                };
             } catch (errore) {
                 return null;
             }
         },
         // A run starts: nothing read yet.
         inizia(avvio) {
-            stato = { versione, avvio, finita: false, ultimoTasto: 0 };
+            stato = { versione, versioneDelGioco, avvio, finita: false, ultimoTasto: 0 };
             byte = "";
             guasto = false;
             salva();

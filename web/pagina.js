@@ -17,7 +17,7 @@
         document.getElementById("statoStampa"),
     );
     const larghezze = creaLarghezze();
-    const custode = creaCustode(window.localStorage);
+    const custode = creaCustode(window.localStorage, self.versioneDelGioco);
     const riprendi = document.getElementById("riprendi");
 
     const terminale = new Terminal({
@@ -249,14 +249,44 @@
             (!inCorso || (piattaforma !== null && piattaforma.inAttesaDiUnTasto())),
     };
 
+    // A new version waiting is offered; at the player's word it takes over and the page reloads,
+    // the kept game coming back. Until then this version plays on.
+    const avviso = document.getElementById("nuovaVersione");
+    function offri(registrazione) {
+        if (registrazione.waiting && navigator.serviceWorker.controller) avviso.hidden = false;
+    }
     if ("serviceWorker" in navigator) {
-        navigator.serviceWorker.register("sw.js").catch((errore) => console.warn(errore));
+        let aggiornando = false;
+        navigator.serviceWorker.addEventListener("controllerchange", () => {
+            if (aggiornando) window.location.reload();
+        });
+        navigator.serviceWorker
+            .register("sw.js")
+            .then((registrazione) => {
+                offri(registrazione);
+                registrazione.addEventListener("updatefound", () => {
+                    const nuovo = registrazione.installing;
+                    if (nuovo) nuovo.addEventListener("statechange", () => offri(registrazione));
+                });
+                document.getElementById("aggiorna").addEventListener("click", () => {
+                    if (!registrazione.waiting) return;
+                    aggiornando = true;
+                    registrazione.waiting.postMessage("aggiorna");
+                });
+                window.tombola.registrazione = registrazione;
+            })
+            .catch((errore) => console.warn(errore));
     }
     adatta();
     // A kept run that had not ended comes back as it was; one that had ended waits for the player's
     // word.
     const tenuta = custode.carica();
-    if (tenuta && tenuta.finita) {
+    if (tenuta && tenuta.versioneDelGioco !== self.versioneDelGioco) {
+        // Kept by a version whose rules may differ: a replay could give another game.
+        stato.textContent = "La partita conservata è di un'altra versione del gioco: se ne comincia una nuova.";
+        nuova.hidden = false;
+        nuova.focus();
+    } else if (tenuta && tenuta.finita) {
         stato.textContent = "Il gioco è finito.";
         nuova.hidden = false;
         riprendi.hidden = false;

@@ -1,5 +1,7 @@
-// Keeps the whole site for play without a network after the first visit: every file is served
-// from the cache first, and the cache is filled when the worker installs.
+// Keeps the whole site, one version of it, for play without a network after the first visit.
+// A version's files are fetched together past the HTTP cache into a cache of that version alone,
+// and every file is served from the cache of the version in use: two versions never meet. A new
+// version waits until the page, at the player's word, asks for it.
 "use strict";
 
 const CACHE = "tombola-@PROJECT_VERSION@-@TOMBOLA_IMPRONTA@";
@@ -27,7 +29,14 @@ const FILE = [
 ];
 
 self.addEventListener("install", (evento) => {
-    evento.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILE)).then(() => self.skipWaiting()));
+    evento.waitUntil(
+        caches.open(CACHE).then((cache) => cache.addAll(FILE.map((file) => new Request(file, { cache: "reload" })))),
+    );
+});
+
+// The page's word: the waiting version takes over.
+self.addEventListener("message", (evento) => {
+    if (evento.data === "aggiorna") self.skipWaiting();
 });
 
 self.addEventListener("activate", (evento) => {
@@ -42,6 +51,9 @@ self.addEventListener("activate", (evento) => {
 self.addEventListener("fetch", (evento) => {
     if (evento.request.method !== "GET") return;
     evento.respondWith(
-        caches.match(evento.request, { ignoreSearch: true }).then((trovata) => trovata || fetch(evento.request)),
+        caches
+            .open(CACHE)
+            .then((cache) => cache.match(evento.request, { ignoreSearch: true }))
+            .then((trovata) => trovata || fetch(evento.request)),
     );
 });

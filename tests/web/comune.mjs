@@ -23,16 +23,22 @@ const tipi = {
     ".webmanifest": "application/manifest+json",
 };
 
-// A static server on loopback, as any web server serves the site.
-export function avviaServer(porta = 0) {
+export const cartellaDelSito = sito;
+
+// A static server on loopback, as any web server serves the site: by default the built site, with
+// no caching headers; `intestazioni` are added to every answer.
+export function avviaServer(porta = 0, { radice = sito, intestazioni = {} } = {}) {
     const server = http.createServer((richiesta, risposta) => {
         const percorso = decodeURIComponent(new URL(richiesta.url, "http://x").pathname);
-        const file = path.join(sito, percorso.endsWith("/") ? percorso + "index.html" : percorso);
-        if (!file.startsWith(sito) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+        const file = path.join(radice, percorso.endsWith("/") ? percorso + "index.html" : percorso);
+        if (!file.startsWith(radice) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
             risposta.writeHead(404).end();
             return;
         }
-        risposta.writeHead(200, { "Content-Type": tipi[path.extname(file)] || "application/octet-stream" });
+        risposta.writeHead(200, {
+            "Content-Type": tipi[path.extname(file)] || "application/octet-stream",
+            ...intestazioni,
+        });
         fs.createReadStream(file).pipe(risposta);
     });
     return new Promise((risolvi) => server.listen(porta, "127.0.0.1", () => risolvi(server)));
