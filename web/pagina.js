@@ -10,7 +10,17 @@
     const gira = document.getElementById("gira");
     const mostraTasti = document.getElementById("mostraTasti");
 
-    const voce = creaVoce(document.getElementById("voce"), document.getElementById("statoVoce"));
+    // The options stay open where there is room for them, folded on a small screen.
+    const opzioni = document.getElementById("opzioni");
+    const spazioPerLeOpzioni = window.matchMedia("(min-width: 1000px) and (min-height: 600px)");
+    const apriOpzioni = () => {
+        if (spazioPerLeOpzioni.matches) opzioni.open = true;
+    };
+    apriOpzioni();
+    spazioPerLeOpzioni.addEventListener("change", apriOpzioni);
+    const pulsanteSmorfia = document.getElementById("smorfiaAccesa");
+    const conSmorfia = () => pulsanteSmorfia.getAttribute("aria-pressed") === "true";
+    const voce = creaVoce(document.getElementById("voce"), document.getElementById("statoVoce"), conSmorfia);
     const stampa = creaStampa(
         document.getElementById("stampaSchede"),
         document.getElementById("stampa"),
@@ -32,6 +42,7 @@
     const adattatore = new FitAddon.FitAddon();
     terminale.loadAddon(adattatore);
     terminale.open(contenitore);
+    terminale.textarea.setAttribute("aria-label", "Tasti per il gioco");
     // Tab is the page's, to reach its controls: it never stays trapped in the terminal.
     terminale.attachCustomKeyEventHandler((evento) => evento.key !== "Tab");
     const geometria = creaGeometria(terminale, adattatore);
@@ -44,6 +55,35 @@
     function invia(testo) {
         if (piattaforma && inCorso) piattaforma.accoda(codifica.encode(testo));
     }
+
+    const sala = creaSala({
+        vista: document.getElementById("sala"),
+        grande: document.getElementById("grande"),
+        significato: document.getElementById("significato"),
+        precedenti: document.getElementById("precedenti"),
+        conteggio: document.getElementById("conteggio"),
+        griglia: document.getElementById("griglia"),
+        annunci: document.getElementById("annunci"),
+        urgenti: document.getElementById("urgenti"),
+        voce,
+        conSmorfia,
+        automatico: document.getElementById("automatico"),
+        pausa: document.getElementById("pausa"),
+        invia,
+    });
+    const tabellone = document.getElementById("tabellone");
+    tabellone.addEventListener("click", () => {
+        sala.mostraVista(!sala.vistaVisibile());
+        tabellone.setAttribute("aria-pressed", String(sala.vistaVisibile()));
+    });
+    pulsanteSmorfia.addEventListener("click", () =>
+        pulsanteSmorfia.setAttribute("aria-pressed", String(!conSmorfia())),
+    );
+    document.getElementById("schermoIntero").addEventListener("click", () => {
+        const radice = document.documentElement;
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        else if (radice.requestFullscreen) radice.requestFullscreen().catch(() => {});
+    });
 
     const comandi = creaComandi({
         barra: document.getElementById("barra"),
@@ -119,6 +159,7 @@
         riprendi.hidden = false;
         stampa.notifiche.domanda({ schermo: null });
         comandi.fine();
+        sala.fine();
         stato.textContent =
             codice === 0 ? "Il gioco è finito." : "Il gioco si è interrotto (stato " + codice + ").";
         nuova.hidden = false;
@@ -182,11 +223,22 @@
             attesaSequenzaMs: 50,
             respira,
             notifiche: {
-                estrazione: (dati) => inRipresa || voce.estrazione(dati),
-                vincita: (dati) => inRipresa || voce.vincita(dati),
+                inizioPartita: () => inRipresa || sala.notifiche.inizioPartita(),
+                finePartita: () => inRipresa || sala.notifiche.finePartita(),
+                estrazione(dati) {
+                    if (inRipresa) return;
+                    sala.notifiche.estrazione(dati);
+                    voce.estrazione(dati);
+                },
+                vincita(dati) {
+                    if (inRipresa) return;
+                    sala.notifiche.vincita(dati);
+                    voce.vincita(dati);
+                },
                 domanda(dati) {
                     stampa.notifiche.domanda(dati);
                     comandi.notifiche.domanda(dati);
+                    if (!inRipresa) sala.notifiche.domanda(dati);
                 },
                 schede: stampa.notifiche.schede,
             },
@@ -217,7 +269,7 @@
     });
 
     // After a control, the keys go to the terminal again, where they are typed there.
-    for (const controllo of ["voce", "stampaSchede", "mostraTasti"]) {
+    for (const controllo of ["voce", "stampaSchede", "mostraTasti", "tabellone", "smorfiaAccesa", "automatico"]) {
         document.getElementById(controllo).addEventListener("click", () => {
             if (!comandi.barraVisibile()) terminale.focus();
         });
@@ -241,6 +293,7 @@
     window.tombola = {
         terminale,
         cella: () => geometria.cella(),
+        sveglio: () => sala.sveglio(),
         finita: () => !inCorso,
         inRipresa: () => inRipresa,
         quieto: () =>

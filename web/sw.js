@@ -11,6 +11,8 @@ const FILE = [
     "pagina.css",
     "pagina.js",
     "voce.js",
+    "smorfia.js",
+    "sala.js",
     "stampa.js",
     "comandi.js",
     "geometria.js",

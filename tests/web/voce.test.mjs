@@ -95,9 +95,10 @@ test("la voce chiama i numeri e i premi senza cambiare lo schermo", { timeout: 6
         assert.equal(spenta.stato, "spenta");
         assert.deepEqual(accesa.schermi, spenta.schermi);
 
-        // Each draw: what was still being said is cut short, then its number, once, in Italian;
-        // after a draw that awards a prize, the prize and its winners.
-        const attese = [];
+        // The tap that turns the voice on says nothing, which lets iOS speak afterwards. Each
+        // draw: what was still being said is cut short, then its number, once, in Italian; after a
+        // draw that awards a prize, the prize and its winners.
+        const attese = [{ testo: "", lingua: "it-IT", voce: "it-IT" }];
         for (const schermo of accesa.schermi) {
             const numero = numeroDi(schermo);
             if (numero === null) continue;
