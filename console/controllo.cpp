@@ -99,7 +99,11 @@ void ControlloGiocatori::controllaParte(Parte& parte, int estratto, int ultimaVi
     try {
         for (std::size_t i = parte.primo; i < parte.fine; ++i) {
             Giocatore& giocatore = giocatori.at(i);
-            const int punteggio = giocatore.controllaNumero(estratto, parte.righe);
+            const int punteggio = giocatore.controllaNumero(estratto, parte.righe, parte.schede);
+            for (const std::size_t scheda : parte.schede) {
+                parte.titolari.push_back({i, scheda});
+            }
+            parte.schede.clear();
             if (ultimaVincita < punteggio && punteggio >= premi::ambo) {
                 parte.vincitori.nomi.push_back(giocatore.getNome());
                 parte.vincitori.punteggio = punteggio;
@@ -114,9 +118,12 @@ void ControlloGiocatori::controllaParte(Parte& parte, int estratto, int ultimaVi
 Vincitori ControlloGiocatori::raccogli() {
     Vincitori tutti;
     std::exception_ptr errore;
+    ultimiTitolari.clear();
     for (Parte& parte : parti) {
         if (!errore) {
             std::cout.write(parte.righe.data(), static_cast<std::streamsize>(parte.righe.size()));
+            ultimiTitolari.insert(ultimiTitolari.end(), parte.titolari.begin(),
+                                  parte.titolari.end());
             std::move(parte.vincitori.nomi.begin(), parte.vincitori.nomi.end(),
                       std::back_inserter(tutti.nomi));
             if (!parte.vincitori.nomi.empty()) {
@@ -125,6 +132,7 @@ Vincitori ControlloGiocatori::raccogli() {
             errore = parte.errore;
         }
         parte.righe.clear(); // its capacity stays for the next draw's lines
+        parte.titolari.clear();
         parte.vincitori = Vincitori{};
         parte.errore = nullptr;
     }

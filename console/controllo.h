@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// A card a draw's hit line names: its player's place in the roster, and its number from 1.
+struct Titolare {
+    std::size_t giocatore = 0;
+    std::size_t scheda = 0;
+};
+
 // The winners of one draw in roster order, and the score that made the last of them a winner.
 struct Vincitori {
     std::vector<std::string> nomi;
@@ -37,6 +43,9 @@ public:
     // Every player checks the number; a winner scores above 1 and above ultimaVincita.
     Vincitori controlla(int estratto, int ultimaVincita);
 
+    // The cards the last pass's hit lines name, in the order of the lines.
+    const std::vector<Titolare>& titolari() const { return ultimiTitolari; }
+
     std::size_t numeroThread() const;
     std::size_t numeroParti() const;
 
@@ -45,6 +54,8 @@ private:
         std::size_t primo = 0;
         std::size_t fine = 0;
         std::string righe;
+        std::vector<Titolare> titolari;
+        std::vector<std::size_t> schede; // the current player's, while it is checked
         Vincitori vincitori;
         std::exception_ptr errore;
     };
@@ -59,4 +70,5 @@ private:
     std::size_t quantiThread = 1;
     std::vector<Parte> parti;
     std::atomic<std::size_t> prossima{0};
+    std::vector<Titolare> ultimiTitolari;
 };

@@ -7,6 +7,7 @@
 #include "tasti.h"
 #include "terminale.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -27,6 +28,19 @@ void annunciaVincitori(const Vincitori& vincitori, Vincite& vincite) {
     std::cout << "\n\thanno effettuato ";
     Vincite::vincita(vincite.ultimaVincita());
     terminale::notificaVincita(Vincite::nome(vincite.ultimaVincita()), vincitori.nomi);
+}
+
+// The holders the hit lines name, as the platform is told them: a name and a card's number.
+std::vector<terminale::TitolareDellEstratto> titolariDi(const Elenco& giocatori,
+                                                        const std::vector<Titolare>& titolari) {
+    std::vector<terminale::TitolareDellEstratto> nominati;
+    const std::size_t massimo = std::min(titolari.size(), terminale::titolariDaNotificare());
+    nominati.reserve(massimo);
+    for (std::size_t i = 0; i < massimo; ++i) {
+        const Titolare& titolare = titolari.at(i);
+        nominati.push_back({&giocatori.at(titolare.giocatore).comeSiChiama(), titolare.scheda});
+    }
+    return nominati;
 }
 
 char attendiComando() {
@@ -56,9 +70,10 @@ void partita(Elenco giocatori) {
         const int estratto = bussolotto.estrai();
         bussolotto.visualizzaTabellone();
         std::cout << "\n\tNumero estratto : " << estratto << std::endl;
-        terminale::notificaEstrazione(estratto);
         // Every player is measured against the prize registered before this draw.
-        annunciaVincitori(controllo.controlla(estratto, vincite.ultimaVincita()), vincite);
+        const Vincitori vincitori = controllo.controlla(estratto, vincite.ultimaVincita());
+        terminale::notificaEstrazione(estratto, titolariDi(giocatori, controllo.titolari()));
+        annunciaVincitori(vincitori, vincite);
         comando = attendiComando();
         // A listing that does not fit in memory leaves the match as it was: the same draw's
         // command menu again.

@@ -88,12 +88,14 @@ bool Giocatore::siChiama(const std::string& altro) const {
 
 int Giocatore::controllaNumero(int numeroEstratto) {
     std::string righe;
-    const int migliore = controllaNumero(numeroEstratto, righe);
+    std::vector<std::size_t> schedeNominate;
+    const int migliore = controllaNumero(numeroEstratto, righe, schedeNominate);
     std::cout.write(righe.data(), static_cast<std::streamsize>(righe.size()));
     return migliore;
 }
 
-int Giocatore::controllaNumero(int numeroEstratto, std::string& righe) {
+int Giocatore::controllaNumero(int numeroEstratto, std::string& righe,
+                               std::vector<std::size_t>& schedeNominate) {
     int migliore = 0;
     std::size_t numeroScheda = 0;
     for (Scheda& scheda : schede) {
@@ -102,6 +104,7 @@ int Giocatore::controllaNumero(int numeroEstratto, std::string& righe) {
         if (punteggio > migliore) {
             migliore = punteggio;
             aggiungiColpo(righe, nome, numeroEstratto, numeroScheda);
+            schedeNominate.push_back(numeroScheda);
         }
     }
     return migliore;

@@ -29,8 +29,9 @@ public:
     // for the first card holding it and for any later card that scores higher.
     int controllaNumero(int numeroEstratto);
 
-    // The same, with the hit lines appended to `righe` instead of written.
-    int controllaNumero(int numeroEstratto, std::string& righe);
+    // The same, with the hit lines appended to `righe` instead of written, and the number of each
+    // card a line names (from 1) appended to `schede`.
+    int controllaNumero(int numeroEstratto, std::string& righe, std::vector<std::size_t>& schede);
 
     // Writes every card under its number, counted from 1.
     void visualizzaSchede() const;

@@ -64,7 +64,8 @@ public:
     virtual std::size_t colonnaDelCursore(Sessione& sessione) { return sessione.colonna(); }
 
     // What the game tells beyond the screen, where the platform can (the web page).
-    virtual void notificaEstrazione(int) {}
+    virtual std::size_t titolariDaNotificare() { return 0; }
+    virtual void notificaEstrazione(int, const std::vector<TitolareDellEstratto>&) {}
     virtual void notificaVincita(const std::string&, const std::vector<std::string>&) {}
     virtual void notificaInizioPartita() {}
     virtual void notificaFinePartita() {}

@@ -128,8 +128,12 @@ void notificaSchede(const std::vector<SchedeDiUnGiocatore>& giocatori, std::uint
     piattaforma().notificaSchede(giocatori, totale);
 }
 
-void notificaEstrazione(int numero) {
-    piattaforma().notificaEstrazione(numero);
+std::size_t titolariDaNotificare() {
+    return piattaforma().titolariDaNotificare();
+}
+
+void notificaEstrazione(int numero, const std::vector<TitolareDellEstratto>& titolari) {
+    piattaforma().notificaEstrazione(numero, titolari);
 }
 
 void notificaVincita(const char* premio, const std::vector<std::string>& vincitori) {

@@ -54,7 +54,15 @@ void pulisciSchermo();
 // What a match announces, told beyond the screen where the platform can (the web page) and
 // ignored elsewhere: its start, the number just drawn, a prize with its winners, its end.
 void notificaInizioPartita();
-void notificaEstrazione(int numero);
+// A card that holds the number drawn, as the hit lines name it: its player's name, where the
+// roster keeps it, and its number.
+struct TitolareDellEstratto {
+    const std::string* nome;
+    std::size_t scheda;
+};
+// How many of them the platform is told of at the most; 0 where none.
+std::size_t titolariDaNotificare();
+void notificaEstrazione(int numero, const std::vector<TitolareDellEstratto>& titolari);
 void notificaVincita(const char* premio, const std::vector<std::string>& vincitori);
 void notificaFinePartita();
 

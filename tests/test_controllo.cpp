@@ -30,6 +30,7 @@ struct Esito {
     std::string righe;
     std::vector<std::string> nomi;
     int punteggio = 0;
+    std::string righeDeiTitolari; // the hit lines as the holders the pass names would write them
 };
 
 // One draw as a single pass from the first player to the last gives it.
@@ -47,10 +48,17 @@ Esito passaggioUnico(Elenco& giocatori, int estratto, int ultimaVincita) {
     return esito;
 }
 
-Esito passaggioInParti(ControlloGiocatori& controllo, int estratto, int ultimaVincita) {
+Esito passaggioInParti(ControlloGiocatori& controllo, const Elenco& giocatori, int estratto,
+                       int ultimaVincita) {
     CatturaOutput cattura;
     Vincitori vincitori = controllo.controlla(estratto, ultimaVincita);
-    return Esito{cattura.prendi(), vincitori.nomi, vincitori.punteggio};
+    std::string righeDeiTitolari;
+    for (const Titolare& titolare : controllo.titolari()) {
+        righeDeiTitolari += "\n\t" + giocatori.at(titolare.giocatore).getNome() + " ha il numero " +
+                            std::to_string(estratto) + " nella scheda n. " +
+                            std::to_string(titolare.scheda);
+    }
+    return Esito{cattura.prendi(), vincitori.nomi, vincitori.punteggio, righeDeiTitolari};
 }
 
 std::vector<int> segnati(const Elenco& giocatori) {
@@ -96,8 +104,11 @@ TEST_P(ControlloInParti, UnaPartitaComeUnSoloPassaggio) {
             break;
         }
         const Esito atteso = passaggioUnico(attesi, estratto, vincite.ultimaVincita());
-        const Esito esito = passaggioInParti(controllo, estratto, vincite.ultimaVincita());
+        const Esito esito =
+            passaggioInParti(controllo, giocatori, estratto, vincite.ultimaVincita());
         ASSERT_EQ(esito.righe, atteso.righe) << "numero " << estratto;
+        // The holders the pass names are those of its hit lines, in their order.
+        ASSERT_EQ(esito.righeDeiTitolari, atteso.righe) << "numero " << estratto;
         ASSERT_EQ(esito.nomi, atteso.nomi) << "numero " << estratto;
         ASSERT_EQ(esito.punteggio, atteso.punteggio) << "numero " << estratto;
         estrazioniConPiuVincitori += atteso.nomi.size() > 1 ? 1 : 0;

@@ -113,11 +113,12 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
                 disegna();
                 tieniSveglio();
             },
-            estrazione({ numero }) {
+            estrazione({ numero, titolari = [] }) {
                 estratti.push(numero);
                 disegna();
                 const detto = significatoDi(numero);
-                annuncia(`Estratto il ${numero}${detto ? ", " + detto[0] : ""}.`);
+                const chi = titolari.map(({ nome, scheda }) => ` ${nome}: scheda ${scheda}.`).join("");
+                annuncia(`Estratto il ${numero}${detto ? ", " + detto[0] : ""}.${chi}`);
                 programma();
             },
             vincita({ premio, vincitori }) {

@@ -200,8 +200,18 @@ public:
         std::_Exit(1);
     }
 
-    void notificaEstrazione(int numero) override {
-        notifica(protocollo::notifiche::estrazione, "{\"numero\":" + std::to_string(numero) + "}");
+    std::size_t titolariDaNotificare() override { return protocollo::limiti::titolariNotificati; }
+
+    void notificaEstrazione(int numero,
+                            const std::vector<TitolareDellEstratto>& titolari) override {
+        std::string elenco;
+        for (const TitolareDellEstratto& titolare : titolari) {
+            elenco += std::string(elenco.empty() ? "" : ",") +
+                      "{\"nome\":" + testoJson(nomeNotificato(*titolare.nome)) +
+                      ",\"scheda\":" + std::to_string(titolare.scheda) + "}";
+        }
+        notifica(protocollo::notifiche::estrazione,
+                 "{\"numero\":" + std::to_string(numero) + ",\"titolari\":[" + elenco + "]}");
     }
 
     void notificaVincita(const std::string& premio,

@@ -77,6 +77,17 @@ async function apri(dispositivo, guasta = false) {
     };
 }
 
+// What a screen reader is told of the draw on the terminal: its number, and who holds it on which
+// card, as the hit lines say.
+function lettoDellEstrazione(testo) {
+    const chi = testo
+        .map((riga) => riga.match(/^\s+(.+) ha il numero \d+ nella scheda n\. (\d+)$/))
+        .filter(Boolean)
+        .map(([, nome, scheda]) => ` ${nome}: scheda ${scheda}.`)
+        .join("");
+    return `Estratto il ${numeroSulTerminale(testo)}.${chi}`;
+}
+
 function numeroSulTerminale(testo) {
     const riga = testo.find((r) => r.includes("Numero estratto : "));
     return riga ? Number(riga.trim().replace("Numero estratto : ", "")) : null;
@@ -142,10 +153,10 @@ test("le estrazioni automatiche arrivano, e smettono quando si spengono", { time
         for (let attese = 0; attese < 3; ++attese) {
             await pagina.waitForFunction((prima) => {
                 const testo = document.getElementById("annunci").textContent;
-                return /^Estratto il \d+\.$/.test(testo) && testo !== prima;
+                return /^Estratto il \d+\./.test(testo) && testo !== prima;
             }, letti[letti.length - 1] || "", { timeout: attesaMs });
             letti.push(await pagina.textContent("#annunci"));
-            assert.equal(letti[letti.length - 1], `Estratto il ${numeroSulTerminale(await righe(pagina))}.`);
+            assert.equal(letti[letti.length - 1], lettoDellEstrazione(await righe(pagina)));
         }
         await pagina.click("#automatico");
         assert.equal(await pagina.getAttribute("#automatico", "aria-pressed"), "false");
@@ -180,7 +191,7 @@ test("un lettore di schermo sente ogni schermo, e una voce che si rompe non ferm
         assert.equal(await pagina.textContent("#statoVoce"), "non disponibile: la voce non funziona");
         for (let estrazione = 0; estrazione < 3; ++estrazione) {
             await premi(pagina, ["c"]);
-            assert.equal(await pagina.textContent("#annunci"), `Estratto il ${numeroSulTerminale(await righe(pagina))}.`);
+            assert.equal(await pagina.textContent("#annunci"), lettoDellEstrazione(await righe(pagina)));
         }
         await premi(pagina, ["v"], "Giocatore n.2 : Bruno");
         assert.equal(await pagina.textContent("#annunci"), "Premi un tasto per continuare");
