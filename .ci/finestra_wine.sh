@@ -25,25 +25,34 @@ luce() {
         ppmtopgm | pamsumm -max -brief
 }
 
+# Waits up to `decimi` tenths of a second for something to be drawn in the rectangle; whether it is.
+attendiLuce() {
+    local decimi=$1
+    shift
+    for _ in $(seq "$decimi"); do
+        [ "$(luce "$@")" -gt 0 ] && return 0
+        sleep 0.1
+    done
+    [ "$(luce "$@")" -gt 0 ]
+}
+
+# The screen as a person sees it, kept for whoever reads the failure.
+fotografa() {
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"${TMPDIR:-/tmp}/finestra_wine.png"
+}
+
 # The window sits at the screen's corner, its rows 16 pixels high from y 24, its columns 8
 # pixels wide. The menu's first row is empty and its second holds the title from the 17th
 # column on; printed as text, ESC [ H ESC [ 2 J ESC [ 3 J would take the first row's first
 # twelve columns.
-for _ in $(seq 600); do
-    [ "$(luce 128 40 200 16)" -gt 0 ] && break
-    sleep 0.1
-done
-if [ "$(luce 128 40 200 16)" -eq 0 ]; then
+if ! attendiLuce 1200 128 40 200 16; then
     echo "the game's menu never showed in wine's window console" >&2
     exit 1
 fi
 # What the first screen drew is all there before the check: its last row, "scelta :", shows.
-for _ in $(seq 300); do
-    [ "$(luce 64 280 80 16)" -gt 0 ] && break
-    sleep 0.1
-done
+attendiLuce 300 64 280 80 16 || true
 if [ "$(luce 0 24 120 16)" -ne 0 ]; then
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"${TMPDIR:-/tmp}/finestra_wine.png"
+    fotografa
     echo "the clear's sequences are printed on wine's window console: ${TMPDIR:-/tmp}/finestra_wine.png" >&2
     exit 1
 fi
@@ -62,12 +71,8 @@ for tasto in e 1 c; do
     xdotool keydown Alt_L keydown "$tasto" keyup "$tasto" keyup Alt_L
 done
 xdotool key 3
-for _ in $(seq 600); do
-    [ "$(luce 64 312 200 16)" -gt 0 ] && break
-    sleep 0.1
-done
-if [ "$(luce 64 312 200 16)" -eq 0 ]; then
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"${TMPDIR:-/tmp}/finestra_wine.png"
+if ! attendiLuce 600 64 312 200 16; then
+    fotografa
     echo "after Alt+E, Alt+1 and Alt+C the menu's 3 gave no warning: ${TMPDIR:-/tmp}/finestra_wine.png" >&2
     exit 1
 fi

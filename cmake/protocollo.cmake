@@ -1,24 +1,31 @@
 # Writes the two sides of the protocol between the game and its page out of PROTOCOLLO (a JSON
 # file): HEADER for the game's C++, SCRIPT for the page's JavaScript.
 
+cmake_policy(SET CMP0054 NEW)
 file(READ ${PROTOCOLLO} json)
 
-function(numeri gruppo prefisso righe)
-    set(testo "")
+# A group's members as C++ constants: numbers of C++ type `tipo` as they stand, or, with tipo
+# "nomi", names as strings of their own name.
+function(costanti gruppo tipo righe)
+    set(costantiDelGruppo "")
     string(JSON quanti LENGTH "${json}" ${gruppo})
     math(EXPR ultimo "${quanti} - 1")
     foreach(i RANGE ${ultimo})
         string(JSON nome MEMBER "${json}" ${gruppo} ${i})
         if(NOT nome STREQUAL "_")
-            string(JSON valore GET "${json}" ${gruppo} ${nome})
-            string(APPEND testo "${prefisso}${nome} = ${valore};\n")
+            if(tipo STREQUAL "nomi")
+                string(APPEND costantiDelGruppo "constexpr const char* ${nome} = \"${nome}\";\n")
+            else()
+                string(JSON valore GET "${json}" ${gruppo} ${nome})
+                string(APPEND costantiDelGruppo "constexpr ${tipo} ${nome} = ${valore};\n")
+            endif()
         endif()
     endforeach()
-    set(${righe} "${testo}" PARENT_SCOPE)
+    set(${righe} "${costantiDelGruppo}" PARENT_SCOPE)
 endfunction()
 
-numeri(attese "constexpr int " attese)
-numeri(risposte "constexpr int " risposte)
+costanti(attese int attese)
+costanti(risposte int risposte)
 
 string(JSON quanti LENGTH "${json}" errori)
 math(EXPR ultimo "${quanti} - 1")
@@ -29,23 +36,9 @@ foreach(i RANGE ${ultimo})
 endforeach()
 list(JOIN errori ", " errori)
 
-# A group of names, each a C++ constant of its own name.
-function(nomi gruppo righe)
-    set(testo "")
-    string(JSON quanti LENGTH "${json}" ${gruppo})
-    math(EXPR ultimo "${quanti} - 1")
-    foreach(i RANGE ${ultimo})
-        string(JSON nome MEMBER "${json}" ${gruppo} ${i})
-        if(NOT nome STREQUAL "_")
-            string(APPEND testo "constexpr const char* ${nome} = \"${nome}\";\n")
-        endif()
-    endforeach()
-    set(${righe} "${testo}" PARENT_SCOPE)
-endfunction()
-
-nomi(notifiche notifiche)
-nomi(domande domande)
-numeri(limiti "constexpr std::size_t " limiti)
+costanti(notifiche nomi notifiche)
+costanti(domande nomi domande)
+costanti(limiti std::size_t limiti)
 
 file(WRITE ${HEADER} "// Made by the build from web/protocollo.json: change that, not this.
 #pragma once

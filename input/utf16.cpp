@@ -36,6 +36,16 @@ void accodaUtf8(char32_t punto, std::string& uscita) {
     }
 }
 
+} // namespace
+
+std::string utf8Di(char32_t punto) {
+    std::string carattere;
+    accodaUtf8(punto, carattere);
+    return carattere;
+}
+
+namespace {
+
 bool alto(char16_t unita) {
     return unita >= 0xD800 && unita <= 0xDBFF;
 }

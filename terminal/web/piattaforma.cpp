@@ -13,6 +13,7 @@
 #include "terminale.h"
 #include "testo.h"
 #include "uscita_buffer.h"
+#include "utf16.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,22 +38,7 @@ EMSCRIPTEN_KEEPALIVE int tombola_colonne_di(unsigned punto) {
     if (punto < 0x20 || (punto >= 0x7F && punto < 0xA0) || punto > 0x10FFFF) {
         return 0;
     }
-    std::string carattere;
-    if (punto < 0x80) {
-        carattere += static_cast<char>(punto);
-    } else if (punto < 0x800) {
-        carattere += static_cast<char>(0xC0 | (punto >> 6));
-        carattere += static_cast<char>(0x80 | (punto & 0x3F));
-    } else if (punto < 0x10000) {
-        carattere += static_cast<char>(0xE0 | (punto >> 12));
-        carattere += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        carattere += static_cast<char>(0x80 | (punto & 0x3F));
-    } else {
-        carattere += static_cast<char>(0xF0 | (punto >> 18));
-        carattere += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
-        carattere += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        carattere += static_cast<char>(0x80 | (punto & 0x3F));
-    }
+    const std::string carattere = testo::utf8Di(punto);
     return static_cast<int>(testo::colonneCarattere(carattere, 0, carattere.size()));
 }
 }

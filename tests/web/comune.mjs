@@ -181,3 +181,19 @@ export function raccogliErrori(pagina) {
     });
     return errori;
 }
+
+// A browser of its own (the device emulated, or a desktop with a profile of its own) and a server
+// of its own for one test: `corpo` gets { pagina, errori, indirizzo, browser }, and both are
+// closed however it ends.
+export async function conLaPagina({ dispositivo = null, server: opzioniServer = {} } = {}, corpo) {
+    const server = await avviaServer(0, opzioniServer);
+    const browser = dispositivo ? await avviaDispositivo(dispositivo) : await avviaBrowser();
+    try {
+        const pagina = dispositivo ? browser.pagina : browser.contesto.pages()[0] || (await browser.contesto.newPage());
+        const errori = raccogliErrori(pagina);
+        return await corpo({ pagina, errori, indirizzo: `http://127.0.0.1:${server.address().port}/`, browser });
+    } finally {
+        await browser.chiudi();
+        await chiudi(server);
+    }
+}

@@ -5,8 +5,8 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { attendiQuiete, attendiTesto, attesaMs, avviaDispositivo, avviaServer, chiudi, dispositivi, inserisci,
-    menu, premi, raccogliErrori, righe, scrivi, tocca }
+import { attendiQuiete, attendiTesto, attesaMs, conLaPagina, dispositivi, inserisci, menu, premi, righe, scrivi,
+    tocca }
     from "./comune.mjs";
 
 const comandiDellaPartita = "[t] -> termina";
@@ -47,12 +47,9 @@ function schermoIntero() {
 const larghezzeMinime = { telefono: 0, telefonoOrizzontale: 7, tablet: 9, desktop: 9, tv: 16 };
 
 for (const [nome, dispositivo] of Object.entries(dispositivi)) {
-    test(`ogni schermo sta intero: ${nome}`, { timeout: 600000 }, async () => {
-        const server = await avviaServer();
-        const { pagina, chiudi: chiudiBrowser } = await avviaDispositivo(dispositivo);
-        try {
-            const errori = raccogliErrori(pagina);
-            await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+    test(`ogni schermo sta intero: ${nome}`, { timeout: 600000 }, () =>
+        conLaPagina({ dispositivo }, async ({ pagina, errori, indirizzo }) => {
+            await pagina.goto(indirizzo);
             await attendiTesto(pagina, menu);
             const { cols, cella } = await pagina.evaluate(() => ({
                 cols: window.tombola.terminale.cols,
@@ -80,20 +77,14 @@ for (const [nome, dispositivo] of Object.entries(dispositivi)) {
             }
             await pagina.screenshot({ path: `${process.env.TMPDIR || "/tmp"}/tombola-${nome}.png` });
             assert.deepEqual(errori, []);
-        } finally {
-            await chiudiBrowser();
-            await chiudi(server);
-        }
-    });
+        }));
 }
 
 // Narrowed mid-match and widened again, the commands are whole: the columns never drop below 80,
 // so nothing is reflowed and cut.
-test("stretta e poi allargata, la finestra lascia i comandi interi", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const { pagina, chiudi: chiudiBrowser } = await avviaDispositivo(dispositivi.desktop);
-    try {
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("stretta e poi allargata, la finestra lascia i comandi interi", { timeout: 600000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.desktop }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         await quattroGiocatori(pagina);
         await premi(pagina, ["3"], comandiDellaPartita);
@@ -105,21 +96,14 @@ test("stretta e poi allargata, la finestra lascia i comandi interi", { timeout: 
         const schermo = await pagina.evaluate(schermoIntero);
         assert.equal(schermo.spezzate, 0);
         assert.ok((await righe(pagina)).some((riga) => riga.includes("[c] -> continua       [v] -> visualizza giocatori e schede   [t] -> termina")));
-    } finally {
-        await chiudiBrowser();
-        await chiudi(server);
-    }
-});
+    }));
 
 // A whole evening by touch alone: two players entered in the page's field, a listing, a match with
 // its listing, t, the end, e, and a new game.
 for (const nome of ["telefono", "tablet"]) {
-    test(`una serata col solo tocco: ${nome}`, { timeout: 600000 }, async () => {
-        const server = await avviaServer();
-        const { pagina, chiudi: chiudiBrowser } = await avviaDispositivo(dispositivi[nome]);
-        try {
-            const errori = raccogliErrori(pagina);
-            await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+    test(`una serata col solo tocco: ${nome}`, { timeout: 600000 }, () =>
+        conLaPagina({ dispositivo: dispositivi[nome] }, async ({ pagina, errori, indirizzo }) => {
+            await pagina.goto(indirizzo);
             await attendiTesto(pagina, menu);
             assert.equal(await pagina.isVisible("#barra"), true);
             for (const etichetta of ["1 Aggiungi", "2 Elimina", "3 Partita", "v Elenco", "e Esci"]) {
@@ -157,21 +141,14 @@ for (const nome of ["telefono", "tablet"]) {
             await attendiTesto(pagina, menu);
             await tocca(pagina, "v Elenco", "Nessun giocatore inserito!!");
             assert.deepEqual(errori, []);
-        } finally {
-            await chiudiBrowser();
-            await chiudi(server);
-        }
-    });
+        }));
 }
 
 // A TV's remote: Tab and the arrows reach the page's controls and the bar's keys, Enter (the
 // remote's OK) presses them; the names come from the field, as a TV's own keyboard types them.
-test("una serata col telecomando: tv", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const { pagina, chiudi: chiudiBrowser } = await avviaDispositivo(dispositivi.tv);
-    try {
-        const errori = raccogliErrori(pagina);
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("una serata col telecomando: tv", { timeout: 600000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.tv }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         const suFuoco = () => pagina.evaluate(() => document.activeElement.getAttribute("aria-label") || document.activeElement.id);
         // Tab leaves the terminal: back to the page's control that shows the keys.
@@ -213,18 +190,12 @@ test("una serata col telecomando: tv", { timeout: 600000 }, async () => {
         await pagina.keyboard.press("Enter");
         await attendiTesto(pagina, "Partita terminata!!");
         assert.deepEqual(errori, []);
-    } finally {
-        await chiudiBrowser();
-        await chiudi(server);
-    }
-});
+    }));
 
 // The terminal counts 😀 as two columns, as the game does: a name edited around it stays in place.
-test("un nome con un emoji si modifica al suo posto", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const { pagina, chiudi: chiudiBrowser } = await avviaDispositivo(dispositivi.desktop);
-    try {
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("un nome con un emoji si modifica al suo posto", { timeout: 600000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.desktop }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         await premi(pagina, ["1", "1", "Enter"], "Nome : ");
         await scrivi(pagina, "A😀B");
@@ -236,18 +207,12 @@ test("un nome con un emoji si modifica al suo posto", { timeout: 600000 }, async
         await premi(pagina, ["Enter"], "Quantita' schede ? : ");
         await premi(pagina, ["1", "Enter"], menu);
         await premi(pagina, ["v"], "Giocatore n.1 : Ax😀B!");
-    } finally {
-        await chiudiBrowser();
-        await chiudi(server);
-    }
-});
+    }));
 
 // Five million cards: the page keeps drawing, and the progress line shows as in a terminal.
-test("una lunga generazione mostra la sua riga di avanzamento", { timeout: 900000 }, async () => {
-    const server = await avviaServer();
-    const { pagina, chiudi: chiudiBrowser } = await avviaDispositivo(dispositivi.desktop);
-    try {
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("una lunga generazione mostra la sua riga di avanzamento", { timeout: 900000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.desktop }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         await premi(pagina, ["1", "1", "Enter"], "Nome : ");
         await scrivi(pagina, "Anna");
@@ -267,19 +232,13 @@ test("una lunga generazione mostra la sua riga di avanzamento", { timeout: 90000
             { timeout: 600000 },
         );
         assert.ok(!(await righe(pagina)).some((riga) => riga.includes("generazione schede")));
-    } finally {
-        await chiudiBrowser();
-        await chiudi(server);
-    }
-});
+    }));
 
 // A swipe scrolls the terminal's lines back to the top of a long listing, and the page neither
 // pulls to refresh nor zooms on a double tap of its keys.
-test("uno scorrimento del dito scorre le righe del terminale", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const { pagina, chiudi: chiudiBrowser } = await avviaDispositivo(dispositivi.telefonoOrizzontale);
-    try {
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("uno scorrimento del dito scorre le righe del terminale", { timeout: 600000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.telefonoOrizzontale }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         assert.equal(await pagina.evaluate(() => getComputedStyle(document.body).overscrollBehaviorY), "none");
         assert.equal(
@@ -304,8 +263,4 @@ test("uno scorrimento del dito scorre le righe del terminale", { timeout: 600000
         const dopo = await pagina.evaluate(() => window.tombola.terminale.buffer.active.viewportY);
         assert.ok(dopo < inFondo - 10, `from row ${inFondo} to ${dopo}`);
         assert.ok(await pagina.evaluate(() => window.tombola.finita() === false));
-    } finally {
-        await chiudiBrowser();
-        await chiudi(server);
-    }
-});
+    }));

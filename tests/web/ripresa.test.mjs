@@ -7,8 +7,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { aggiungiGiocatori, attendiQuiete, attendiTesto, attesaMs, avviaBrowser, avviaServer, cartellaDelSito, chiudi,
-    menu, premi, raccogliErrori, righe }
+import { aggiungiGiocatori, attendiQuiete, attendiTesto, attesaMs, cartellaDelSito, conLaPagina, menu, premi,
+    raccogliErrori, righe }
     from "./comune.mjs";
 
 const comandi = "[t] -> termina";
@@ -33,13 +33,9 @@ async function ripresa(pagina) {
     await attendiQuiete(pagina);
 }
 
-test("una ricarica nella quinta estrazione ridà lo stesso schermo e le stesse schede", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const browser = await avviaBrowser();
-    try {
-        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
-        const errori = raccogliErrori(pagina);
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("una ricarica nella quinta estrazione ridà lo stesso schermo e le stesse schede", { timeout: 600000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         await aggiungiGiocatori(pagina, [
             { nome: "Nicolò", schede: 3 },
@@ -60,18 +56,12 @@ test("una ricarica nella quinta estrazione ridà lo stesso schermo e le stesse s
         await premi(pagina, ["x"], comandi);
         assert.notDeepEqual(schermo(await righe(pagina), "Tabellone da 90 numeri"), quinta);
         assert.deepEqual(errori, []);
-    } finally {
-        await browser.chiudi();
-        await chiudi(server);
-    }
-});
+    }));
 
-test("una scheda chiusa e riaperta tiene i giocatori; e poi Riprendi pure; Nuova partita no", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const browser = await avviaBrowser();
-    try {
-        const indirizzo = `http://127.0.0.1:${server.address().port}/`;
-        let pagina = await browser.contesto.newPage();
+test("una scheda chiusa e riaperta tiene i giocatori; e poi Riprendi pure; Nuova partita no", { timeout: 600000 }, () =>
+    conLaPagina({}, async ({ pagina: primaPagina, indirizzo, browser }) => {
+        // The first tab, closed once the players are in.
+        let pagina = primaPagina;
         await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         await aggiungiGiocatori(pagina, [
@@ -116,71 +106,60 @@ test("una scheda chiusa e riaperta tiene i giocatori; e poi Riprendi pure; Nuova
         await ripresa(pagina);
         await premi(pagina, ["v"], "Nessun giocatore inserito!!");
         assert.deepEqual(errori, []);
-    } finally {
-        await browser.chiudi();
-        await chiudi(server);
-    }
-});
+    }));
 
 // A new version of the site, over files an HTTP cache would keep for an hour: it is offered while
 // the old one plays on, taken at "Aggiorna" as one whole set, and the kept game comes back.
 test("una nuova versione si offre, si prende intera con Aggiorna, e il gioco torna", { timeout: 600000 }, async () => {
     const radice = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-sito-"));
     fs.cpSync(cartellaDelSito, radice, { recursive: true });
-    const server = await avviaServer(0, { radice, intestazioni: { "Cache-Control": "max-age=3600" } });
-    const browser = await avviaBrowser();
+    const server = { radice, intestazioni: { "Cache-Control": "max-age=3600" } };
     try {
-        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
-        const errori = raccogliErrori(pagina);
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
-        await attendiTesto(pagina, menu);
-        await pagina.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: attesaMs });
-        await aggiungiGiocatori(pagina, [
-            { nome: "Anna", schede: 1 },
-            { nome: "Bruno", schede: 1 },
-        ]);
-        const schede = await elenco(pagina, "Giocatore n.2 : Bruno");
-        await premi(pagina, ["x"], menu);
+        await conLaPagina({ server }, async ({ pagina, errori, indirizzo }) => {
+            await pagina.goto(indirizzo);
+            await attendiTesto(pagina, menu);
+            await pagina.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: attesaMs });
+            await aggiungiGiocatori(pagina, [
+                { nome: "Anna", schede: 1 },
+                { nome: "Bruno", schede: 1 },
+            ]);
+            const schede = await elenco(pagina, "Giocatore n.2 : Bruno");
+            await premi(pagina, ["x"], menu);
 
-        // The new version: a changed style and its service worker.
-        fs.appendFileSync(path.join(radice, "pagina.css"), "\n/* versione nuova */\n");
-        const lavoratore = path.join(radice, "sw.js");
-        fs.writeFileSync(lavoratore, fs.readFileSync(lavoratore, "utf8").replace(/const CACHE = "([^"]+)"/, 'const CACHE = "$1-nuova"'));
-        await pagina.evaluate(() => window.tombola.registrazione.update());
-        await pagina.waitForSelector("#nuovaVersione", { state: "visible", timeout: attesaMs });
-        assert.equal(await pagina.textContent("#nuovaVersione"), "È disponibile una nuova versione Aggiorna");
-        // Until the player's word the old version plays on, its files its own.
-        assert.deepEqual(await elenco(pagina, "Giocatore n.2 : Bruno"), schede);
-        await premi(pagina, ["x"], menu);
-        assert.ok(!(await pagina.evaluate(() => fetch("pagina.css").then((r) => r.text()))).includes("versione nuova"));
+            // The new version: a changed style and its service worker.
+            fs.appendFileSync(path.join(radice, "pagina.css"), "\n/* versione nuova */\n");
+            const lavoratore = path.join(radice, "sw.js");
+            fs.writeFileSync(lavoratore, fs.readFileSync(lavoratore, "utf8").replace(/const CACHE = "([^"]+)"/, 'const CACHE = "$1-nuova"'));
+            await pagina.evaluate(() => window.tombola.registrazione.update());
+            await pagina.waitForSelector("#nuovaVersione", { state: "visible", timeout: attesaMs });
+            assert.equal(await pagina.textContent("#nuovaVersione"), "È disponibile una nuova versione Aggiorna");
+            // Until the player's word the old version plays on, its files its own.
+            assert.deepEqual(await elenco(pagina, "Giocatore n.2 : Bruno"), schede);
+            await premi(pagina, ["x"], menu);
+            assert.ok(!(await pagina.evaluate(() => fetch("pagina.css").then((r) => r.text()))).includes("versione nuova"));
 
-        await Promise.all([pagina.waitForEvent("load", { timeout: attesaMs }), pagina.click("#aggiorna")]);
-        await ripresa(pagina);
-        await attendiTesto(pagina, menu);
-        assert.ok((await pagina.evaluate(() => fetch("pagina.css").then((r) => r.text()))).includes("versione nuova"));
-        // One version's cache is left, the new one's.
-        const cache = await pagina.evaluate(() => caches.keys());
-        assert.equal(cache.length, 1);
-        assert.ok(cache[0].endsWith("-nuova"), cache[0]);
-        assert.equal(await pagina.isVisible("#nuovaVersione"), false);
-        assert.deepEqual(await elenco(pagina, "Giocatore n.2 : Bruno"), schede);
-        assert.deepEqual(errori, []);
+            await Promise.all([pagina.waitForEvent("load", { timeout: attesaMs }), pagina.click("#aggiorna")]);
+            await ripresa(pagina);
+            await attendiTesto(pagina, menu);
+            assert.ok((await pagina.evaluate(() => fetch("pagina.css").then((r) => r.text()))).includes("versione nuova"));
+            // One version's cache is left, the new one's.
+            const cache = await pagina.evaluate(() => caches.keys());
+            assert.equal(cache.length, 1);
+            assert.ok(cache[0].endsWith("-nuova"), cache[0]);
+            assert.equal(await pagina.isVisible("#nuovaVersione"), false);
+            assert.deepEqual(await elenco(pagina, "Giocatore n.2 : Bruno"), schede);
+            assert.deepEqual(errori, []);
+        });
     } finally {
-        await browser.chiudi();
-        await chiudi(server);
         fs.rmSync(radice, { recursive: true, force: true });
     }
 });
 
 // Five million cards on the last of two players: the match's copy is refused in the page, the
 // roster stays, and the game goes on; no error, no hang.
-test("cinque milioni di schede sull'ultimo giocatore: la copia è rifiutata e il gioco continua", { timeout: 900000 }, async () => {
-    const server = await avviaServer();
-    const browser = await avviaBrowser();
-    try {
-        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
-        const errori = raccogliErrori(pagina);
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("cinque milioni di schede sull'ultimo giocatore: la copia è rifiutata e il gioco continua", { timeout: 900000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         await aggiungiGiocatori(pagina, [
             { nome: "Anna", schede: 1 },
@@ -204,8 +183,4 @@ test("cinque milioni di schede sull'ultimo giocatore: la copia è rifiutata e il
         await pagina.keyboard.type("Bruno");
         await premi(pagina, ["Enter"], "Giocatore eliminato");
         assert.deepEqual(errori, []);
-    } finally {
-        await browser.chiudi();
-        await chiudi(server);
-    }
-});
+    }));

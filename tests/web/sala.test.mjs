@@ -5,8 +5,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { attendiQuiete, attendiTesto, attesaMs, avviaDispositivo, avviaServer, chiudi, dispositivi, menu, premi,
-    raccogliErrori, righe }
+import { attendiQuiete, attendiTesto, attesaMs, conLaPagina, dispositivi, menu, premi, righe }
     from "./comune.mjs";
 
 // The page's speech synthesis and wake lock, recorded; `guasta` makes the voice throw.
@@ -56,25 +55,18 @@ function registratori(guasta) {
     });
 }
 
-async function apri(dispositivo, guasta = false) {
-    const server = await avviaServer();
-    const browser = await avviaDispositivo(dispositivo);
-    const { pagina } = browser;
-    const errori = raccogliErrori(pagina);
-    await pagina.addInitScript(registratori, guasta);
-    await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
-    await attendiTesto(pagina, menu);
-    await pagina.evaluate(() => window.tombola.terminale.paste("12\rAnna\n3\rBruno\n3\r"));
-    await attendiQuiete(pagina);
-    await attendiTesto(pagina, menu);
-    return {
-        pagina,
-        errori,
-        async chiudi() {
-            await browser.chiudi();
-            await chiudi(server);
-        },
-    };
+// The page on the device, with the recorders in place, two players added and back at the menu:
+// `corpo` gets { pagina, errori }.
+function conDueGiocatori(dispositivo, corpo, guasta = false) {
+    return conLaPagina({ dispositivo }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.addInitScript(registratori, guasta);
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        await pagina.evaluate(() => window.tombola.terminale.paste("12\rAnna\n3\rBruno\n3\r"));
+        await attendiQuiete(pagina);
+        await attendiTesto(pagina, menu);
+        return corpo({ pagina, errori });
+    });
 }
 
 // What a screen reader is told of the draw on the terminal: its number, and who holds it on which
@@ -93,111 +85,109 @@ function numeroSulTerminale(testo) {
     return riga ? Number(riga.trim().replace("Numero estratto : ", "")) : null;
 }
 
-test("il tabellone della sala: il numero grande, la smorfia, i precedenti, i 90 numeri", { timeout: 600000 }, async () => {
-    const { pagina, errori, chiudi: fine } = await apri(dispositivi.tv);
-    try {
-        await pagina.click("#voce");
-        await pagina.click("#smorfiaAccesa");
-        // Over the terminal, which keeps the keys.
-        await pagina.click("#tabellone");
-        assert.equal(await pagina.isVisible("#sala"), true);
-        await premi(pagina, ["3"], "[t] -> termina");
-        const numeri = [numeroSulTerminale(await righe(pagina))];
-        for (let estrazione = 2; estrazione <= 7; ++estrazione) {
-            await premi(pagina, ["c"]);
-            numeri.push(numeroSulTerminale(await righe(pagina)));
-        }
-        const ultimo = numeri[numeri.length - 1];
-        assert.equal(await pagina.textContent("#grande"), String(ultimo));
-        const riquadro = await pagina.locator("#grande").boundingBox();
-        assert.ok(riquadro.height >= 1080 / 5, `the number stands ${riquadro.height} px high`);
-        // In view, over the terminal.
-        const inCima = await pagina.evaluate(
-            ([x, y]) => document.elementFromPoint(x, y).id,
-            [riquadro.x + riquadro.width / 2, riquadro.y + riquadro.height / 2],
-        );
-        assert.equal(inCima, "grande");
-        const [italiano, napoletano] = await pagina.evaluate((n) => self.smorfia[n], ultimo);
-        assert.equal(await pagina.textContent("#significato"), `${italiano} (${napoletano})`);
-        assert.equal(await pagina.textContent("#precedenti"), numeri.slice(-6, -1).reverse().join("  "));
-        assert.equal(await pagina.textContent("#conteggio"), "7 di 90");
-        const accesi = await pagina.$$eval("#griglia span.estratto", (celle) => celle.map((c) => Number(c.textContent)));
-        assert.deepEqual(accesi, [...numeri].sort((a, b) => a - b));
-        // The voice says each number with its meaning.
-        const detto = await pagina.evaluate(() => window.detto);
-        for (const numero of numeri) {
-            const significato = await pagina.evaluate((n) => self.smorfia[n][0], numero);
-            assert.ok(detto.includes(`${numero}, ${significato}`), `${numero} in ${detto}`);
-        }
-        // The screen stays awake for the match, and sleeps again at its end.
-        assert.deepEqual(await pagina.evaluate(() => window.svegli), ["preso"]);
-        await premi(pagina, ["t"], "Partita terminata!!");
-        await pagina.waitForFunction(() => window.svegli.includes("rilasciato"), null, { timeout: attesaMs });
-        await pagina.screenshot({ path: `${process.env.TMPDIR || "/tmp"}/tombola-sala-tv.png` });
-        assert.deepEqual(errori, []);
-    } finally {
-        await fine();
-    }
-});
+test("il tabellone della sala: il numero grande, la smorfia, i precedenti, i 90 numeri", { timeout: 600000 }, () =>
+    conDueGiocatori(
+        dispositivi.tv,
+        async ({ pagina, errori }) => {
+            await pagina.click("#voce");
+            await pagina.click("#smorfiaAccesa");
+            // Over the terminal, which keeps the keys.
+            await pagina.click("#tabellone");
+            assert.equal(await pagina.isVisible("#sala"), true);
+            await premi(pagina, ["3"], "[t] -> termina");
+            const numeri = [numeroSulTerminale(await righe(pagina))];
+            for (let estrazione = 2; estrazione <= 7; ++estrazione) {
+                await premi(pagina, ["c"]);
+                numeri.push(numeroSulTerminale(await righe(pagina)));
+            }
+            const ultimo = numeri[numeri.length - 1];
+            assert.equal(await pagina.textContent("#grande"), String(ultimo));
+            const riquadro = await pagina.locator("#grande").boundingBox();
+            assert.ok(riquadro.height >= 1080 / 5, `the number stands ${riquadro.height} px high`);
+            // In view, over the terminal.
+            const inCima = await pagina.evaluate(
+                ([x, y]) => document.elementFromPoint(x, y).id,
+                [riquadro.x + riquadro.width / 2, riquadro.y + riquadro.height / 2],
+            );
+            assert.equal(inCima, "grande");
+            const [italiano, napoletano] = await pagina.evaluate((n) => self.smorfia[n], ultimo);
+            assert.equal(await pagina.textContent("#significato"), `${italiano} (${napoletano})`);
+            assert.equal(await pagina.textContent("#precedenti"), numeri.slice(-6, -1).reverse().join("  "));
+            assert.equal(await pagina.textContent("#conteggio"), "7 di 90");
+            const accesi = await pagina.$$eval("#griglia span.estratto", (celle) => celle.map((c) => Number(c.textContent)));
+            assert.deepEqual(accesi, [...numeri].sort((a, b) => a - b));
+            // The voice says each number with its meaning.
+            const detto = await pagina.evaluate(() => window.detto);
+            for (const numero of numeri) {
+                const significato = await pagina.evaluate((n) => self.smorfia[n][0], numero);
+                assert.ok(detto.includes(`${numero}, ${significato}`), `${numero} in ${detto}`);
+            }
+            // The screen stays awake for the match, and sleeps again at its end.
+            assert.deepEqual(await pagina.evaluate(() => window.svegli), ["preso"]);
+            await premi(pagina, ["t"], "Partita terminata!!");
+            await pagina.waitForFunction(() => window.svegli.includes("rilasciato"), null, { timeout: attesaMs });
+            await pagina.screenshot({ path: `${process.env.TMPDIR || "/tmp"}/tombola-sala-tv.png` });
+            assert.deepEqual(errori, []);
+        },
+    ));
 
-test("le estrazioni automatiche arrivano, e smettono quando si spengono", { timeout: 600000 }, async () => {
-    const { pagina, errori, chiudi: fine } = await apri(dispositivi.desktop);
-    try {
-        await pagina.fill("#pausa", "3");
-        await pagina.click("#terminale");
-        await premi(pagina, ["3"], "[t] -> termina");
-        await pagina.click("#automatico");
-        const letti = [];
-        // Every draw, the one the players asked for and those that come by themselves, is told to
-        // a screen reader.
-        for (let attese = 0; attese < 3; ++attese) {
-            await pagina.waitForFunction((prima) => {
-                const testo = document.getElementById("annunci").textContent;
-                return /^Estratto il \d+\./.test(testo) && testo !== prima;
-            }, letti[letti.length - 1] || "", { timeout: attesaMs });
-            letti.push(await pagina.textContent("#annunci"));
-            assert.equal(letti[letti.length - 1], lettoDellEstrazione(await righe(pagina)));
-        }
-        await pagina.click("#automatico");
-        assert.equal(await pagina.getAttribute("#automatico", "aria-pressed"), "false");
-        await attendiQuiete(pagina);
-        const fermo = numeroSulTerminale(await righe(pagina));
-        await pagina.waitForTimeout(5000); // longer than the pause: no draw may come
-        assert.equal(numeroSulTerminale(await righe(pagina)), fermo);
-        // v turns them off too.
-        await pagina.click("#automatico");
-        await pagina.click("#terminale");
-        await premi(pagina, ["v"], "Giocatore n.2 : Bruno");
-        assert.equal(await pagina.getAttribute("#automatico", "aria-pressed"), "false");
-        assert.deepEqual(errori.filter((e) => !e.includes("la voce non parla")), []);
-    } finally {
-        await fine();
-    }
-});
+test("le estrazioni automatiche arrivano, e smettono quando si spengono", { timeout: 600000 }, () =>
+    conDueGiocatori(
+        dispositivi.desktop,
+        async ({ pagina, errori }) => {
+            await pagina.fill("#pausa", "3");
+            await pagina.click("#terminale");
+            await premi(pagina, ["3"], "[t] -> termina");
+            await pagina.click("#automatico");
+            const letti = [];
+            // Every draw, the one the players asked for and those that come by themselves, is told to
+            // a screen reader.
+            for (let attese = 0; attese < 3; ++attese) {
+                await pagina.waitForFunction((prima) => {
+                    const testo = document.getElementById("annunci").textContent;
+                    return /^Estratto il \d+\./.test(testo) && testo !== prima;
+                }, letti[letti.length - 1] || "", { timeout: attesaMs });
+                letti.push(await pagina.textContent("#annunci"));
+                assert.equal(letti[letti.length - 1], lettoDellEstrazione(await righe(pagina)));
+            }
+            await pagina.click("#automatico");
+            assert.equal(await pagina.getAttribute("#automatico", "aria-pressed"), "false");
+            await attendiQuiete(pagina);
+            const fermo = numeroSulTerminale(await righe(pagina));
+            await pagina.waitForTimeout(5000); // longer than the pause: no draw may come
+            assert.equal(numeroSulTerminale(await righe(pagina)), fermo);
+            // v turns them off too.
+            await pagina.click("#automatico");
+            await pagina.click("#terminale");
+            await premi(pagina, ["v"], "Giocatore n.2 : Bruno");
+            assert.equal(await pagina.getAttribute("#automatico", "aria-pressed"), "false");
+            assert.deepEqual(errori.filter((e) => !e.includes("la voce non parla")), []);
+        },
+    ));
 
-test("un lettore di schermo sente ogni schermo, e una voce che si rompe non ferma il gioco", { timeout: 600000 }, async () => {
-    const { pagina, chiudi: fine } = await apri(dispositivi.desktop, true);
-    try {
-        assert.equal(await pagina.textContent("#annunci"), "Menu principale: 1 aggiungi, 2 elimina, 3 partita, v elenco, e esci");
-        assert.equal(await pagina.getAttribute(".xterm-helper-textarea", "aria-label"), "Tasti per il gioco");
-        const albero = await pagina.locator("body").ariaSnapshot();
-        for (const nome of ["Voce", "Smorfia", "Tabellone", "Schermo intero", "Automatico", "Tasti"]) {
-            assert.ok(albero.includes(`button "${nome}"`), `${nome} in ${albero}`);
-        }
-        await pagina.click("#voce");
-        await pagina.click("#terminale");
-        await premi(pagina, ["3"], "[t] -> termina");
-        // The voice threw at the first draw: the control says so, and the draws go on.
-        assert.equal(await pagina.textContent("#statoVoce"), "non disponibile: la voce non funziona");
-        for (let estrazione = 0; estrazione < 3; ++estrazione) {
-            await premi(pagina, ["c"]);
-            assert.equal(await pagina.textContent("#annunci"), lettoDellEstrazione(await righe(pagina)));
-        }
-        await premi(pagina, ["v"], "Giocatore n.2 : Bruno");
-        assert.equal(await pagina.textContent("#annunci"), "Premi un tasto per continuare");
-        await premi(pagina, ["x", "t"], "Partita terminata!!");
-        assert.equal(await pagina.evaluate(() => window.tombola.finita()), false);
-    } finally {
-        await fine();
-    }
-});
+test("un lettore di schermo sente ogni schermo, e una voce che si rompe non ferma il gioco", { timeout: 600000 }, () =>
+    conDueGiocatori(
+        dispositivi.desktop,
+        async ({ pagina }) => {
+            assert.equal(await pagina.textContent("#annunci"), "Menu principale: 1 aggiungi, 2 elimina, 3 partita, v elenco, e esci");
+            assert.equal(await pagina.getAttribute(".xterm-helper-textarea", "aria-label"), "Tasti per il gioco");
+            const albero = await pagina.locator("body").ariaSnapshot();
+            for (const nome of ["Voce", "Smorfia", "Tabellone", "Schermo intero", "Automatico", "Tasti"]) {
+                assert.ok(albero.includes(`button "${nome}"`), `${nome} in ${albero}`);
+            }
+            await pagina.click("#voce");
+            await pagina.click("#terminale");
+            await premi(pagina, ["3"], "[t] -> termina");
+            // The voice threw at the first draw: the control says so, and the draws go on.
+            assert.equal(await pagina.textContent("#statoVoce"), "non disponibile: la voce non funziona");
+            for (let estrazione = 0; estrazione < 3; ++estrazione) {
+                await premi(pagina, ["c"]);
+                assert.equal(await pagina.textContent("#annunci"), lettoDellEstrazione(await righe(pagina)));
+            }
+            await premi(pagina, ["v"], "Giocatore n.2 : Bruno");
+            assert.equal(await pagina.textContent("#annunci"), "Premi un tasto per continuare");
+            await premi(pagina, ["x", "t"], "Partita terminata!!");
+            assert.equal(await pagina.evaluate(() => window.tombola.finita()), false);
+        },
+        true,
+    ));

@@ -3,8 +3,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { aggiungiGiocatori, attendiTesto, avviaBrowser, avviaServer, chiudi, menu, premi, raccogliErrori,
-    righe }
+import { aggiungiGiocatori, attendiTesto, conLaPagina, menu, premi, righe }
     from "./comune.mjs";
 
 // The cards of a listing on the terminal's rows: for each player its name and its cards, each
@@ -52,13 +51,9 @@ async function stampa(pagina) {
     assert.equal(await pagina.evaluate(() => window.stampe), 1);
 }
 
-test("le schede si stampano come l'elenco, sei per foglio A4", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const browser = await avviaBrowser();
-    try {
-        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
-        const errori = raccogliErrori(pagina);
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("le schede si stampano come l'elenco, sei per foglio A4", { timeout: 600000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         // No players: nothing to print.
         assert.equal(await pagina.isVisible("#stampaSchede"), false);
@@ -112,19 +107,11 @@ test("le schede si stampano come l'elenco, sei per foglio A4", { timeout: 600000
         await stampa(pagina);
         assert.deepEqual(await schedeStampate(pagina), attese.slice(3));
         assert.deepEqual(errori, []);
-    } finally {
-        await browser.chiudi();
-        await chiudi(server);
-    }
-});
+    }));
 
-test("un elenco troppo grande per la carta lo dice e stampa le prime schede", { timeout: 600000 }, async () => {
-    const server = await avviaServer();
-    const browser = await avviaBrowser();
-    try {
-        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
-        const errori = raccogliErrori(pagina);
-        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+test("un elenco troppo grande per la carta lo dice e stampa le prime schede", { timeout: 600000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         await aggiungiGiocatori(pagina, [
             { nome: "Anna", schede: 599 },
@@ -140,8 +127,4 @@ test("un elenco troppo grande per la carta lo dice e stampa le prime schede", { 
         assert.equal(await pagina.textContent("#stampa .avvisoStampa"), avviso);
         assert.equal(await pagina.$$eval("#stampa .foglio", (fogli) => fogli.length), 100);
         assert.deepEqual(errori, []);
-    } finally {
-        await browser.chiudi();
-        await chiudi(server);
-    }
-});
+    }));
