@@ -11,6 +11,7 @@ function creaCustode(memoria, versioneDelGioco) {
     let stato = null;
     let byte = "";
     let guasto = false;
+    let daSalvare = false;
 
     // Bytes as a string of one character each, which the storage keeps as it is.
     function comeTesto(blocco) {
@@ -22,7 +23,8 @@ function creaCustode(memoria, versioneDelGioco) {
     }
 
     function salva() {
-        if (guasto) return;
+        daSalvare = false;
+        if (guasto || !stato) return;
         try {
             memoria.setItem(chiaveStato, JSON.stringify(stato));
             memoria.setItem(chiaveByte, byte);
@@ -31,6 +33,15 @@ function creaCustode(memoria, versioneDelGioco) {
             console.warn("la partita non si conserva:", errore);
         }
     }
+
+    // The bytes of one turn of the page (a paste read a byte at a time) are stored together, once
+    // the game has taken them; and whatever is pending when the page goes away.
+    function salvaPresto() {
+        if (daSalvare) return;
+        daSalvare = true;
+        setTimeout(() => daSalvare && salva(), 0);
+    }
+    window.addEventListener("pagehide", () => daSalvare && salva());
 
     return {
         // The kept run, or null: { avvio, byte (Uint8Array), finita, ultimoTasto, versioneDelGioco }.
@@ -63,7 +74,7 @@ function creaCustode(memoria, versioneDelGioco) {
             if (!stato) return;
             if (tasto) stato.ultimoTasto = byte.length;
             byte += comeTesto(blocco);
-            salva();
+            salvaPresto();
         },
         fine() {
             if (!stato) return;
