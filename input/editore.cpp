@@ -226,12 +226,17 @@ void EditoreRiga::suRigaNuova() {
     }
 }
 
-void EditoreRiga::riprendiDallaColonna(std::size_t colonna) {
+void EditoreRiga::riprendiDallaColonna(std::size_t colonna, std::size_t colonne) {
+    larghezza = larghezzaDi(colonne);
+    larghezzaNota = colonne != 0;
+    posizione = larghezzaNota ? posizione : riga.size();
     colonnaIniziale = colonna % larghezza;
     cambiataDa(0);
     schermo = {0, colonnaIniziale};
     scrivi(0, riga.size());
-    portaCursore();
+    if (larghezzaNota) {
+        portaCursore();
+    }
 }
 
 // Whether `aggiunti` more bytes at the cursor would make its word too long. Only a line longer

@@ -31,8 +31,10 @@ public:
     Stato applica(int tasto);
 
     // After a stop, the shell has left the cursor on a line of its own, where the prompt may have
-    // been drawn again up to `colonna`: the line is drawn again from there.
-    void riprendiDallaColonna(std::size_t colonna);
+    // been drawn again up to `colonna`: the line is drawn again from there, for the `colonne`
+    // the terminal has now (0: unknown), since the window may have changed size meanwhile and
+    // only the shell in the foreground was told.
+    void riprendiDallaColonna(std::size_t colonna, std::size_t colonne);
 
     // What draws the prompt again from a line's start, for when the line must be drawn again on
     // a fresh one.

@@ -31,7 +31,7 @@ bool editaRiga(Sessione& sessione, const SchermoDellaRiga& schermo, std::string&
             sessione.ricominciaRiga();
             std::cout << domanda << std::flush;
         }
-        editore.riprendiDallaColonna(sullUscita ? sessione.colonna() : 0);
+        editore.riprendiDallaColonna(sullUscita ? sessione.colonna() : 0, schermo.colonne());
         schermo.scrivi(editore.daScrivere(), editore.versoLaFine());
     };
     const auto alRidimensionamento = [&] {

@@ -4,6 +4,7 @@
 #include "processo.h"
 #include "requisiti.h"
 #include "schermate.h"
+#include "tmux.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <termios.h>
@@ -403,6 +405,67 @@ TEST_P(ShellInterattiva, DopoFgLaRigaDiAvanzamentoRiparteSottoLaShell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, ShellInterattiva,
+                         testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1", true},
+                                         Shell{{"dash", "-i"}, "kill %1; kill -CONT %1", false}),
+                         [](const testing::TestParamInfo<Shell>& info) {
+                             return info.param.comando.front();
+                         });
+
+// A shell in a tmux window, the game started from it, to see the screen a person sees.
+class ShellInTmux : public testing::TestWithParam<Shell> {
+protected:
+    void SetUp() override {
+        RICHIEDE(Requisito::terminale, Requisito::controlloDeiJob);
+        if (!FinestraTmux::disponibile()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        std::string comando = "env PS1='" + promptShell + "'";
+        for (const std::string& parola : GetParam().comando) {
+            comando += " " + parola;
+        }
+        finestra = std::make_unique<FinestraTmux>(80, 30, comando);
+        ASSERT_TRUE(finestra->attendiRigaCheInizia("PRONTO$"));
+        finestra->scrivi(tombola);
+        finestra->premi("Enter");
+        ASSERT_TRUE(finestra->finoAlNome());
+        std::vector<pid_t> trovati;
+        ASSERT_TRUE(
+            finChe([&] { return (trovati = figli(finestra->pidDelComando())).size() == 1; }, 30s));
+        gioco = trovati.front();
+    }
+
+    std::unique_ptr<FinestraTmux> finestra;
+    pid_t gioco = -1;
+};
+
+// The window changes size while the game is stopped, and only the shell in the foreground is
+// told: after fg the name being typed is drawn for the width there is then, and the keys move by
+// it.
+TEST_P(ShellInTmux, UnaFinestraCambiataDuranteLoStop) {
+    std::string nome;
+    for (int i = 0; i < 100; ++i) {
+        nome += static_cast<char>('a' + i % 26);
+    }
+    finestra->scrivi(nome);
+    ASSERT_TRUE(finestra->attendiRigaCheInizia("nopqrstuv"));
+    finestra->premi("C-z");
+    ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) == 'T'; }, 30s));
+    ASSERT_TRUE(finestra->ridimensiona(40, 30));
+    ASSERT_TRUE(finestra->attendiRigaCheInizia("PRONTO$"));
+    finestra->premi("f g Enter");
+    ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) != 'T'; }, 30s));
+    finestra->premi("Home X");
+    std::vector<std::string> righe;
+    const std::string riga = "        Nome : X" + nome;
+    for (std::size_t da = 0; da < riga.size(); da += 40) {
+        righe.push_back(riga.substr(da, 40));
+    }
+    EXPECT_TRUE(finestra->attendiUltime(righe));
+    finestra->premi("Enter 1 Enter v");
+    EXPECT_TRUE(finestra->attendiRigaCheInizia("   Giocatore n.1 : Xabcdefghi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellInTmux,
                          testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1", true},
                                          Shell{{"dash", "-i"}, "kill %1; kill -CONT %1", false}),
                          [](const testing::TestParamInfo<Shell>& info) {

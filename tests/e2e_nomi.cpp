@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -445,7 +446,7 @@ TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
     ASSERT_TRUE(finestra.finoAlNome());
     finestra.premi("Anna");
     ASSERT_TRUE(finestra.attendiUltime({"        Nome : Anna"}));
-    finestra.ridimensiona(40, 24);
+    ASSERT_TRUE(finestra.ridimensiona(40, 24));
     finestra.premi("Home X");
     ASSERT_TRUE(finestra.attendiUltime({"        Giocatore n.1", "        Nome : XAnna"}));
 
@@ -453,11 +454,47 @@ TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
     finestra.premi("End " + coda);
     const std::string prima = "        Nome : XAnna" + coda;
     ASSERT_TRUE(finestra.attendiUltime(inRighe(prima, 40)));
-    finestra.ridimensiona(30, 24);
+    ASSERT_TRUE(finestra.ridimensiona(30, 24));
     finestra.premi("Home Y");
     ASSERT_TRUE(finestra.attendiUltime(inRighe("        Nome : YXAnna" + coda, 30)));
     finestra.premi("Enter 1 Enter v");
     EXPECT_TRUE(finestra.attendiRiga("   Giocatore n.1 : YXAnnaabcde")); // 30 columns
+}
+
+// Whether the process sleeps (its state in /proc).
+bool dorme(pid_t pid) {
+    std::ifstream stato("/proc/" + std::to_string(pid) + "/stat");
+    std::string riga;
+    std::getline(stato, riga);
+    const std::size_t dopoIlNome = riga.rfind(") ");
+    return dopoIlNome != std::string::npos && riga.compare(dopoIlNome + 2, 1, "S") == 0;
+}
+
+// A window that changes size while the game is busy between its reads, here held in a write of
+// the echo of a paste that draws a long line again at every key, which the terminal takes
+// slowly: the game still learns the new width, and draws the line again for it.
+TEST(NomeAlTerminale, UnRidimensionamentoMentreIlGiocoScriveNonVaPerso) {
+    RICHIEDE(Requisito::terminale);
+    SessionePty pty;
+    ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
+    const std::string coda(200, 'a');
+    pty.digita(coda);
+    ASSERT_TRUE(pty.attendi(coda));
+    const std::string testa(2000, 'b');
+    pty.segna();
+    pty.digita("\x1b[H" + testa);
+    // Asleep with keys it has not read: held in the write, as nothing reads the terminal now.
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(dorme(pty.pid()) && pty.tastiNonLetti() > 0)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), scadenza) << "never held in a write";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pty.ridimensiona(40);
+    ASSERT_TRUE(pty.attendi("\r\n\x1b[J        Nome : b", std::chrono::seconds(120)));
+    pty.digita("\r");
+    ASSERT_TRUE(pty.attendi(schermo::domandaSchede(), std::chrono::seconds(120)));
+    EXPECT_EQ(concludiEdElenca(pty), std::vector<std::string>{testa + coda});
+    esci(pty);
 }
 
 } // namespace

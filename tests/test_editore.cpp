@@ -389,7 +389,7 @@ TEST(EditoreDopoUnoStop, RidisegnaLaRigaAInizioRiga) {
     }
     editore.applica(L);
     editore.daScrivere();
-    editore.riprendiDallaColonna(0);
+    editore.riprendiDallaColonna(0, 20);
     EXPECT_EQ(editore.daScrivere(), "abcdefgh\x1b[1D");
     editore.applica(H);
     EXPECT_EQ(editore.daScrivere(), "\r");
@@ -398,10 +398,34 @@ TEST(EditoreDopoUnoStop, RidisegnaLaRigaAInizioRiga) {
     // over the row.
     editore.applica(E);
     editore.daScrivere();
-    editore.riprendiDallaColonna(15);
+    editore.riprendiDallaColonna(15, 20);
     EXPECT_EQ(editore.daScrivere(), "abcdefgh");
     editore.applica(H);
     EXPECT_EQ(editore.daScrivere(), "\x1b[1A\x1b[12C");
+}
+
+// The window may change size while the game is stopped, and only the shell is told: the line is
+// drawn again for the width the terminal has when the game is back, and moves follow it.
+TEST(EditoreDopoUnoStop, SegueLaLarghezzaDellaRipresa) {
+    const std::vector<std::string> nessuno;
+    EditoreRiga editore(15, 20, nessuno);
+    for (const int tasto : t("abcdefghij")) {
+        editore.applica(tasto);
+    }
+    editore.daScrivere();
+    editore.riprendiDallaColonna(15, 40);
+    EXPECT_EQ(editore.daScrivere(), "abcdefghij");
+    editore.applica(H);
+    EXPECT_EQ(editore.daScrivere(), "\x1b[10D"); // on one row now, not \x1b[1A
+    // Back at a width nobody knows, the cursor stays at the end whatever is pressed.
+    editore.applica(E);
+    editore.daScrivere();
+    editore.riprendiDallaColonna(15, 0);
+    EXPECT_EQ(editore.daScrivere(), "abcdefghij");
+    editore.applica(H);
+    EXPECT_EQ(editore.daScrivere(), "");
+    editore.applica('x');
+    EXPECT_EQ(editore.testo(), "abcdefghijx");
 }
 
 } // namespace

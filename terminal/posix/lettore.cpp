@@ -25,12 +25,14 @@ bool daTerminale() {
     return terminale;
 }
 
+// Back from a stop the line is drawn again for the width there is then, so the resize, which
+// only changes what is drawn when the width did, comes after.
 void riprendiSeFermato() {
-    if (ridimensionatoDaAllora()) {
-        sessione().ridimensiona();
-    }
     if (ripresoDaUnoStop()) {
         sessione().riprendi();
+    }
+    if (ridimensionatoDaAllora()) {
+        sessione().ridimensiona();
     }
 }
 
@@ -49,17 +51,24 @@ void attendiDopo(int errore) {
     }
 }
 
+// Whether input comes within `millisecondi` (-1: whenever it comes). What a resize or a resume
+// left for the reader is done first and while waiting, even when its signal came while the game
+// was busy, not waiting at a read that it would have interrupted.
 bool arrivaEntro(int millisecondi) {
-    pollfd attesa{ingresso, POLLIN, 0};
     for (;;) {
-        const int pronti = poll(&attesa, 1, millisecondi);
-        if (pronti >= 0) {
-            return pronti > 0;
-        }
-        if (errno != EINTR) {
+        riprendiSeFermato();
+        pollfd attese[2] = {{ingresso, POLLIN, 0}, {risveglioDelLettore(), POLLIN, 0}};
+        const int pronti = poll(attese, attese[1].fd >= 0 ? 2 : 1, millisecondi);
+        if (pronti < 0 && errno != EINTR) {
             return true; // let the read report the fault
         }
-        riprendiSeFermato();
+        if (pronti > 0 && attese[0].revents != 0) {
+            return true;
+        }
+        if (pronti == 0) {
+            return false;
+        }
+        svuotaIlRisveglio();
     }
 }
 
@@ -83,6 +92,9 @@ long leggiIngresso(char* dove, std::size_t quanti, tasti::Attesa attesa) {
         return -1;
     }
     for (;;) {
+        if (daTerminale()) {
+            arrivaEntro(-1);
+        }
         const ssize_t letti = read(ingresso, dove, quanti);
         if (letti >= 0) {
             return static_cast<long>(letti);

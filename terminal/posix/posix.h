@@ -52,6 +52,10 @@ bool ripresoDaUnoStop();
 long volteRiavutoIlTerminale();
 // Whether the terminal's window changed size since the last call.
 bool ridimensionatoDaAllora();
+// Readable once a resize or a resume has left work for the reader (-1 where there is none), until
+// emptied: a wait for input waits on it too.
+int risveglioDelLettore();
+void svuotaIlRisveglio();
 
 // The program's output over file descriptor 1, written in full or not at all: a write that fails
 // ends the program with a message.

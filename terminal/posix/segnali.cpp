@@ -32,6 +32,53 @@ volatile std::sig_atomic_t terminaleRiavuto = 0; // how many times the game had 
 char mosseVersoLaFine[128];
 std::size_t lunghezzaMosse = 0;
 
+// A pipe the handlers that leave work for the reader write a byte into, so that a read about to
+// wait sees it even when the signal came while the game was busy between two reads.
+int risveglio[2] = {-1, -1};
+
+void svegliaIlLettore() {
+    if (risveglio[1] >= 0) {
+        const int erroreSalvato = errno;
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t scritti = write(risveglio[1], &byte, 1);
+        errno = erroreSalvato;
+    }
+}
+
+// Above the standard descriptors, so that one that was closed at the start stays closed.
+int sopraIStandard(int descrittore) {
+    if (descrittore > STDERR_FILENO) {
+        fcntl(descrittore, F_SETFD, FD_CLOEXEC);
+        return descrittore;
+    }
+    const int spostato = fcntl(descrittore, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(descrittore);
+    return spostato;
+}
+
+void apriIlRisveglio() {
+    int estremi[2];
+    if (pipe(estremi) != 0) {
+        return;
+    }
+    for (int& estremo : estremi) {
+        estremo = sopraIStandard(estremo);
+        if (estremo >= 0) {
+            fcntl(estremo, F_SETFL, fcntl(estremo, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    if (estremi[0] < 0 || estremi[1] < 0) {
+        for (const int estremo : estremi) {
+            if (estremo >= 0) {
+                close(estremo);
+            }
+        }
+        return;
+    }
+    risveglio[0] = estremi[0];
+    risveglio[1] = estremi[1];
+}
+
 // Where the line editor draws: the output, or, where the output is not a terminal, the
 // terminal of the input (-1 where it cannot be written). Whether a line is left open there.
 int descrittoreEco = STDOUT_FILENO;
@@ -202,11 +249,15 @@ void suRipresa(int) {
         ripreso = 1;
         ++terminaleRiavuto;
     }
+    // While the game was stopped only the foreground's job was told of a new window size.
+    ridimensionato = 1;
+    svegliaIlLettore();
     errno = erroreSalvato;
 }
 
 void suRidimensionamento(int) {
     ridimensionato = 1;
+    svegliaIlLettore();
 }
 
 sigset_t tuttiIGestiti() {
@@ -341,6 +392,7 @@ void scriviRigaInModifica(const std::string& disegno, const std::string& versoLa
 
 void installaGestori() {
     osservaGenitore();
+    apriIlRisveglio();
     stack_t pila{};
     pila.ss_sp = pilaDeiGestori;
     pila.ss_size = sizeof pilaDeiGestori;
@@ -357,6 +409,16 @@ void installaGestori() {
     }
     installa(SIGCONT, suRipresa, 0);
     installa(SIGWINCH, suRidimensionamento, 0);
+}
+
+int risveglioDelLettore() {
+    return risveglio[0];
+}
+
+void svuotaIlRisveglio() {
+    char byte[64];
+    while (risveglio[0] >= 0 && read(risveglio[0], byte, sizeof byte) > 0) {
+    }
 }
 
 bool ridimensionatoDaAllora() {

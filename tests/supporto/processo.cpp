@@ -479,6 +479,12 @@ bool SessionePty::attendiFine(Esito& esito, std::chrono::milliseconds limite) {
     }
 }
 
+std::size_t SessionePty::tastiNonLetti() const {
+    int quanti = 0;
+    return ioctl(slave, FIONREAD, &quanti) == 0 && quanti > 0 ? static_cast<std::size_t>(quanti)
+                                                              : 0;
+}
+
 termios SessionePty::modiAttuali() const {
     termios modi{};
     tcgetattr(slave, &modi);

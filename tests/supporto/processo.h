@@ -107,6 +107,9 @@ public:
     // Waits for the program to end; false at the time limit.
     bool attendiFine(Esito& esito, std::chrono::milliseconds limite = std::chrono::seconds(30));
 
+    // How many bytes typed the program has not read yet.
+    std::size_t tastiNonLetti() const;
+
     termios modiIniziali() const { return iniziali; }
     termios modiAttuali() const;
     pid_t pid() const { return figlio; }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +22,11 @@ FinestraTmux::FinestraTmux(int colonne, int righe, const std::string& comandoShe
 
 FinestraTmux::~FinestraTmux() {
     comando("kill-server");
+}
+
+pid_t FinestraTmux::pidDelComando() {
+    const std::string pid = comando("display-message -p '#{pane_pid}'");
+    return pid.empty() ? -1 : static_cast<pid_t>(std::atol(pid.c_str()));
 }
 
 bool FinestraTmux::disponibile() {
@@ -112,8 +119,28 @@ bool FinestraTmux::finoAlNome() {
     return attendiFineSchermo("Nome :");
 }
 
-void FinestraTmux::ridimensiona(int colonne, int righe) {
+// tmux may change the pane's terminal some time after the command returns (it holds back a
+// resize that follows another closely): done only once the terminal itself has the new size.
+bool FinestraTmux::ridimensiona(int colonne, int righe) {
     comando("resize-window -x " + std::to_string(colonne) + " -y " + std::to_string(righe));
+    std::string terminale = comando("display-message -p '#{pane_tty}'");
+    terminale.erase(terminale.find_last_not_of("\r\n") + 1);
+    const int descrittore = open(terminale.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (descrittore < 0) {
+        return false;
+    }
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool fatto = false;
+    while (!fatto && std::chrono::steady_clock::now() < scadenza) {
+        winsize finestra{};
+        fatto = ioctl(descrittore, TIOCGWINSZ, &finestra) == 0 && finestra.ws_col == colonne &&
+                finestra.ws_row == righe;
+        if (!fatto) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    close(descrittore);
+    return fatto;
 }
 
 void FinestraTmux::premi(const std::string& tasti) {

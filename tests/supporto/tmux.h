@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // A command in a tmux window of its own, at a UTF-8 terminal, whose screen is what a person at
@@ -18,6 +19,9 @@ public:
     FinestraTmux& operator=(const FinestraTmux&) = delete;
 
     static bool disponibile();
+
+    // The process the window was started with.
+    pid_t pidDelComando();
 
     // The screen's rows, with trailing blanks and the empty rows at the end left out.
     std::vector<std::string> righe();
@@ -41,8 +45,9 @@ public:
     // From the main menu to the first name of one player, whatever the width wraps.
     bool finoAlNome();
 
-    // The window takes a new size, as when a person drags its edge.
-    void ridimensiona(int colonne, int righe);
+    // The window takes a new size, as when a person drags its edge; false when its terminal has
+    // not taken it in time.
+    bool ridimensiona(int colonne, int righe);
 
     // Pauses a moment, so the program is at its read, then presses the keys (tmux's names).
     void premi(const std::string& tasti);
