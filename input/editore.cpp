@@ -203,16 +203,21 @@ void EditoreRiga::nuovaLarghezza(std::size_t colonne) {
     if (!suUnaRiga) {
         uscita += versoLaFine();
     }
-    larghezza = nuova;
-    larghezzaNota = colonne != 0;
+    impostaLarghezza(colonne);
     colonnaIniziale = colonnaDellaDomanda % larghezza;
     cambiataDa(0);
     if (suUnaRiga) {
         schermo = puntoDi(posizione);
         return;
     }
-    posizione = larghezzaNota ? posizione : riga.size();
     suRigaNuova();
+}
+
+// At a width nobody knows the cursor is at the end: see larghezzaNota.
+void EditoreRiga::impostaLarghezza(std::size_t colonne) {
+    larghezza = larghezzaDi(colonne);
+    larghezzaNota = colonne != 0;
+    posizione = larghezzaNota ? posizione : riga.size();
 }
 
 // On a line of its own after the cursor, whatever the screen holds above it.
@@ -227,9 +232,7 @@ void EditoreRiga::suRigaNuova() {
 }
 
 void EditoreRiga::riprendiDallaColonna(std::size_t colonna, std::size_t colonne) {
-    larghezza = larghezzaDi(colonne);
-    larghezzaNota = colonne != 0;
-    posizione = larghezzaNota ? posizione : riga.size();
+    impostaLarghezza(colonne);
     colonnaIniziale = colonna % larghezza;
     cambiataDa(0);
     schermo = {0, colonnaIniziale};

@@ -112,6 +112,7 @@ private:
 
     void suRigaNuova();
     static std::size_t larghezzaDi(std::size_t colonne);
+    void impostaLarghezza(std::size_t colonne);
 
     std::string riga;
     std::size_t posizione = 0;

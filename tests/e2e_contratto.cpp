@@ -28,20 +28,6 @@ using namespace std::chrono_literals;
 
 const std::string tombola = comandoTombolaPerShell();
 
-// A process's state letter from /proc (R, S, T, Z, ...), or 0 when it is gone.
-char statoProcesso(pid_t pid) {
-    std::ifstream stato("/proc/" + std::to_string(pid) + "/stat");
-    std::string riga;
-    if (!std::getline(stato, riga)) {
-        return 0;
-    }
-    const std::size_t dopoIlNome = riga.rfind(')');
-    if (dopoIlNome == std::string::npos || dopoIlNome + 2 >= riga.size()) {
-        return 0;
-    }
-    return riga.at(dopoIlNome + 2);
-}
-
 // Whether a process still runs or is stopped: not gone, and not a zombie its shell has not
 // reaped yet.
 bool vivo(pid_t pid) {
@@ -455,12 +441,7 @@ TEST_P(ShellInTmux, UnaFinestraCambiataDuranteLoStop) {
     finestra->premi("f g Enter");
     ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) != 'T'; }, 30s));
     finestra->premi("Home X");
-    std::vector<std::string> righe;
-    const std::string riga = "        Nome : X" + nome;
-    for (std::size_t da = 0; da < riga.size(); da += 40) {
-        righe.push_back(riga.substr(da, 40));
-    }
-    EXPECT_TRUE(finestra->attendiUltime(righe));
+    EXPECT_TRUE(finestra->attendiUltime(inRighe("        Nome : X" + nome, 40)));
     finestra->premi("Enter 1 Enter v");
     EXPECT_TRUE(finestra->attendiRigaCheInizia("   Giocatore n.1 : Xabcdefghi"));
 }

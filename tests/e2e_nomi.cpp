@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -426,15 +425,6 @@ TEST(NomeAlTerminale, ConLUscitaAltroveLEcoRestaSulTerminale) {
 
 namespace {
 
-// An ASCII line as rows of a terminal `colonne` wide.
-std::vector<std::string> inRighe(const std::string& riga, std::size_t colonne) {
-    std::vector<std::string> righe;
-    for (std::size_t da = 0; da < riga.size(); da += colonne) {
-        righe.push_back(riga.substr(da, colonne));
-    }
-    return righe;
-}
-
 // When the window changes size while a name is typed, the keys after it move by the new width:
 // a name on one row stays where it is, a longer one is drawn again on a fresh line first.
 TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
@@ -461,15 +451,6 @@ TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
     EXPECT_TRUE(finestra.attendiRiga("   Giocatore n.1 : YXAnnaabcde")); // 30 columns
 }
 
-// Whether the process sleeps (its state in /proc).
-bool dorme(pid_t pid) {
-    std::ifstream stato("/proc/" + std::to_string(pid) + "/stat");
-    std::string riga;
-    std::getline(stato, riga);
-    const std::size_t dopoIlNome = riga.rfind(") ");
-    return dopoIlNome != std::string::npos && riga.compare(dopoIlNome + 2, 1, "S") == 0;
-}
-
 // A window that changes size while the game is busy between its reads, here held in a write of
 // the echo of a paste that draws a long line again at every key, which the terminal takes
 // slowly: the game still learns the new width, and draws the line again for it.
@@ -485,7 +466,7 @@ TEST(NomeAlTerminale, UnRidimensionamentoMentreIlGiocoScriveNonVaPerso) {
     pty.digita("\x1b[H" + testa);
     // Asleep with keys it has not read: held in the write, as nothing reads the terminal now.
     const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(dorme(pty.pid()) && pty.tastiNonLetti() > 0)) {
+    while (!(statoProcesso(pty.pid()) == 'S' && pty.tastiNonLetti() > 0)) {
         ASSERT_LT(std::chrono::steady_clock::now(), scadenza) << "never held in a write";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -45,38 +45,22 @@ void svegliaIlLettore() {
     }
 }
 
-// Above the standard descriptors, so that one that was closed at the start stays closed.
-int sopraIStandard(int descrittore) {
-    if (descrittore > STDERR_FILENO) {
-        fcntl(descrittore, F_SETFD, FD_CLOEXEC);
-        return descrittore;
-    }
-    const int spostato = fcntl(descrittore, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    close(descrittore);
-    return spostato;
-}
-
 void apriIlRisveglio() {
     int estremi[2];
     if (pipe(estremi) != 0) {
         return;
     }
-    for (int& estremo : estremi) {
-        estremo = sopraIStandard(estremo);
-        if (estremo >= 0) {
-            fcntl(estremo, F_SETFL, fcntl(estremo, F_GETFL) | O_NONBLOCK);
-        }
+    // Above the standard descriptors, so that one that was closed at the start stays closed.
+    for (int i = 0; i < 2; ++i) {
+        risveglio[i] = fcntl(estremi[i], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        close(estremi[i]);
+        fcntl(risveglio[i], F_SETFL, O_NONBLOCK);
     }
-    if (estremi[0] < 0 || estremi[1] < 0) {
-        for (const int estremo : estremi) {
-            if (estremo >= 0) {
-                close(estremo);
-            }
-        }
-        return;
+    if (risveglio[0] < 0 || risveglio[1] < 0) {
+        close(risveglio[0]);
+        close(risveglio[1]);
+        risveglio[0] = risveglio[1] = -1;
     }
-    risveglio[0] = estremi[0];
-    risveglio[1] = estremi[1];
 }
 
 // Where the line editor draws: the output, or, where the output is not a terminal, the

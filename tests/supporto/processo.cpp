@@ -520,3 +520,16 @@ void esciConE(SessionePty& pty) {
     ASSERT_TRUE(pty.attendiFine(esito));
     EXPECT_EQ(esito.stato, 0);
 }
+
+char statoProcesso(pid_t pid) {
+    std::ifstream stato("/proc/" + std::to_string(pid) + "/stat");
+    std::string riga;
+    if (!std::getline(stato, riga)) {
+        return 0;
+    }
+    const std::size_t dopoIlNome = riga.rfind(')');
+    if (dopoIlNome == std::string::npos || dopoIlNome + 2 >= riga.size()) {
+        return 0;
+    }
+    return riga.at(dopoIlNome + 2);
+}

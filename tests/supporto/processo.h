@@ -60,6 +60,9 @@ std::string testoVisibile(const std::string& output);
 
 bool stessiModi(const termios& a, const termios& b);
 
+// A process's state letter from /proc (R, S, T, Z, ...), or 0 when it is gone.
+char statoProcesso(pid_t pid);
+
 struct OpzioniPty {
     std::vector<std::string> comando; // tombola when empty
     bool uscitaSuPipe = false;        // the program writes to a pipe instead of the terminal

@@ -165,3 +165,11 @@ std::string FinestraTmux::comando(const std::string& argomenti) {
     pclose(tubo);
     return risultato;
 }
+
+std::vector<std::string> inRighe(const std::string& riga, std::size_t colonne) {
+    std::vector<std::string> righe;
+    for (std::size_t da = 0; da < riga.size(); da += colonne) {
+        righe.push_back(riga.substr(da, colonne));
+    }
+    return righe;
+}

@@ -59,3 +59,6 @@ private:
 
     std::string presa;
 };
+
+// An ASCII line as the rows of a terminal `colonne` wide.
+std::vector<std::string> inRighe(const std::string& riga, std::size_t colonne);
