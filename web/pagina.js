@@ -199,6 +199,7 @@
         scrivi(Uint8Array.from(ultimoSchermo, (carattere) => carattere.charCodeAt(0)));
         ultimoSchermo = "";
         stato.textContent = "Si gioca.";
+        sala.inRipresa(false);
     }
 
     // A new run, or a kept one given back: { avvio, byte } to replay.
@@ -210,6 +211,7 @@
         const avvio = ripresa ? ripresa.avvio : Date.now();
         custode.inizia(avvio);
         inRipresa = Boolean(ripresa && ripresa.byte.length > 0);
+        sala.inRipresa(inRipresa);
         ultimoSchermo = "";
         stato.textContent = inRipresa ? "Ripresa della partita…" : "Si gioca.";
         piattaforma = creaPiattaforma({
@@ -223,22 +225,20 @@
             attesaSequenzaMs: 50,
             respira,
             notifiche: {
-                inizioPartita: () => inRipresa || sala.notifiche.inizioPartita(),
-                finePartita: () => inRipresa || sala.notifiche.finePartita(),
+                inizioPartita: sala.notifiche.inizioPartita,
+                finePartita: sala.notifiche.finePartita,
                 estrazione(dati) {
-                    if (inRipresa) return;
                     sala.notifiche.estrazione(dati);
-                    voce.estrazione(dati);
+                    if (!inRipresa) voce.estrazione(dati);
                 },
                 vincita(dati) {
-                    if (inRipresa) return;
                     sala.notifiche.vincita(dati);
-                    voce.vincita(dati);
+                    if (!inRipresa) voce.vincita(dati);
                 },
                 domanda(dati) {
                     stampa.notifiche.domanda(dati);
                     comandi.notifiche.domanda(dati);
-                    if (!inRipresa) sala.notifiche.domanda(dati);
+                    sala.notifiche.domanda(dati);
                 },
                 schede: stampa.notifiche.schede,
             },

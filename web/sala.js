@@ -12,6 +12,8 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
     let inPartita = false;
     let blocco = null;
     let prossimaPressione = null;
+    // While a kept run is replayed the notifications only keep the state, said and drawn after.
+    let quieta = false;
 
     const celle = [];
     for (let numero = 1; numero <= 90; ++numero) {
@@ -30,6 +32,7 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
     };
 
     function annuncia(testo, urgente = false) {
+        if (quieta) return;
         (urgente ? urgenti : annunci).textContent = testo;
     }
 
@@ -38,6 +41,7 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
     }
 
     function disegna() {
+        if (quieta) return;
         const ultimo = estratti[estratti.length - 1];
         grande.textContent = ultimo ? String(ultimo) : "";
         const detto = ultimo ? significatoDi(ultimo) : null;
@@ -49,7 +53,7 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
 
     // The screen stays awake while a match runs, taken again when the page comes back into view.
     async function tieniSveglio() {
-        if (!inPartita || blocco || !navigator.wakeLock || document.visibilityState !== "visible") return;
+        if (quieta || !inPartita || blocco || !navigator.wakeLock || document.visibilityState !== "visible") return;
         try {
             blocco = await navigator.wakeLock.request("screen");
             blocco.addEventListener("release", () => {
@@ -82,7 +86,7 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
 
     function programma() {
         clearTimeout(prossimaPressione);
-        if (!automaticoAcceso() || schermo !== "comandi") return;
+        if (quieta || !automaticoAcceso() || schermo !== "comandi") return;
         const secondi = Math.min(30, Math.max(3, Number(pausa.value) || 8));
         const premi = () => {
             prossimaPressione = null;
@@ -138,6 +142,20 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
                 // A draw says its number; the commands that follow it add nothing to say.
                 if (chiesto !== "comandi" && letture[chiesto]) annuncia(letture[chiesto]);
             },
+        },
+        // A kept run replayed from its start: `attiva` while it is, and once it is over the view is
+        // drawn as the match stands and the screen kept awake if one runs.
+        inRipresa(attiva) {
+            quieta = attiva;
+            if (attiva) {
+                estratti.length = 0;
+                schermo = null;
+                inPartita = false;
+                return;
+            }
+            disegna();
+            tieniSveglio();
+            programma();
         },
         mostraVista(visibile) {
             vista.hidden = !visibile;

@@ -27,6 +27,16 @@ async function elenco(pagina, ultimo) {
     return testo.slice(0, testo.findIndex((riga) => riga.includes(ultimo)) + 40);
 }
 
+// What the room's view shows: the number just drawn, the five before it, the count, the lit numbers.
+function vistaDellaSala(pagina) {
+    return pagina.evaluate(() => ({
+        grande: document.getElementById("grande").textContent,
+        precedenti: document.getElementById("precedenti").textContent,
+        conteggio: document.getElementById("conteggio").textContent,
+        accesi: [...document.querySelectorAll("#griglia .estratto")].map((cella) => cella.textContent),
+    }));
+}
+
 // Once the page has given the kept game back, as a person would see it: replayed, drawn, quiet.
 async function ripresa(pagina) {
     await pagina.waitForFunction(() => window.tombola && !window.tombola.inRipresa(), null, { timeout: attesaMs });
@@ -47,11 +57,21 @@ test("una ricarica nella quinta estrazione ridà lo stesso schermo e le stesse s
         for (let estrazione = 2; estrazione <= 5; ++estrazione) await premi(pagina, ["c"], comandi);
         const quinta = schermo(await righe(pagina), "Tabellone da 90 numeri");
         assert.ok(quinta.some((riga) => riga.includes("Numero estratto : ")));
+        const sala = await vistaDellaSala(pagina);
+        assert.equal(sala.conteggio, "5 di 90");
 
         await pagina.reload();
         await ripresa(pagina);
         assert.deepEqual(schermo(await righe(pagina), "Tabellone da 90 numeri"), quinta);
-        // The same match goes on: v lists the same cards, then the sixth draw.
+        // The room's view is the match's as it stood, and the draws by themselves go on from it.
+        assert.deepEqual(await vistaDellaSala(pagina), sala);
+        await pagina.fill("#pausa", "3");
+        await pagina.click("#automatico");
+        await pagina.waitForFunction(() => document.getElementById("conteggio").textContent === "6 di 90", null,
+            { timeout: attesaMs });
+        await pagina.click("#automatico");
+        await attendiQuiete(pagina);
+        // The same match goes on: v lists the same cards, then the next draw.
         assert.deepEqual(await elenco(pagina, "Giocatore n.2 : Bruno"), schede);
         await premi(pagina, ["x"], comandi);
         assert.notDeepEqual(schermo(await righe(pagina), "Tabellone da 90 numeri"), quinta);
