@@ -1,11 +1,13 @@
 # Writes the ranges of code points the width of a character depends on, from the Unicode
 # Character Database: cmake -DUCD=<folder of UnicodeData.txt> -DUSCITA=<file> -P larghezze.cmake
 #
-# Three lists of {first, last} pairs, in order and merged where they touch:
+# Four lists of {first, last} pairs, in order and merged where they touch:
 #   senzaColonne: nonspacing and enclosing marks and format characters (general category Mn, Me,
 #                 Cf, or bidirectional class NSM), which a terminal puts on the cell before;
 #   larghi:       East Asian Wide and Fullwidth characters, which take two cells;
-#   prefissi:     the Prepended_Concatenation_Mark characters, format characters that show.
+#   prefissi:     the Prepended_Concatenation_Mark characters, format characters that show;
+#   segni:        the combining marks that take no column (Mn, Me), which join the character
+#                 before them, as format characters (a zero-width space) do not.
 
 foreach(file UnicodeData.txt EastAsianWidth.txt PropList.txt)
     if(NOT EXISTS "${UCD}/${file}")
@@ -57,6 +59,15 @@ foreach(riga IN LISTS righe)
 endforeach()
 chiudi(senzaColonne)
 
+comincia()
+set(segni "")
+file(STRINGS "${UCD}/UnicodeData.txt" righe REGEX "^[0-9A-F]+;[^;]*;(Mn|Me);")
+foreach(riga IN LISTS righe)
+    string(REGEX MATCH "^[0-9A-F]+" punto "${riga}")
+    aggiungi(segni 0x${punto} 0x${punto})
+endforeach()
+chiudi(segni)
+
 # The other two files: a code point or a range a line, in order.
 function(intervalliDi file filtro nome)
     comincia()
@@ -83,4 +94,5 @@ file(WRITE "${USCITA}"
 "// Generated at build time from the Unicode Character Database (${versione}): do not edit.\n"
 "const Intervallo senzaColonne[] = {\n${senzaColonne}};\n"
 "const Intervallo larghi[] = {\n${larghi}};\n"
-"const Intervallo prefissi[] = {\n${prefissi}};\n")
+"const Intervallo prefissi[] = {\n${prefissi}};\n"
+"const Intervallo segni[] = {\n${segni}};\n")

@@ -21,9 +21,16 @@ constexpr std::uint64_t copieDelRoster = 3;
 constexpr std::uint64_t intestazioneDelBlocco = 16;
 constexpr std::uint64_t byteStimatiPerGiocatore = sizeof(Giocatore) + intestazioneDelBlocco;
 
+// What the allocator and the stack may take beyond the estimate, at the least and in part of the
+// whole reach.
+constexpr std::uint64_t margineFisso = std::uint64_t{4} << 20;
+constexpr std::uint64_t parteDelMargine = 128;
+
 bool schedeInMemoria(const Elenco& giocatori, int richieste) {
-    return schedeStannoInMemoria(schedeNelRoster(giocatori) + static_cast<std::uint64_t>(richieste),
-                                 memoriaFisica(), spazioDelProcesso());
+    const std::uint64_t nelRoster = schedeNelRoster(giocatori);
+    return schedeStannoInMemoria(
+        nelRoster + static_cast<std::uint64_t>(richieste), memoriaFisica(),
+        spazioPerLeSchede(spazioDelProcesso(), spazioOccupato(), nelRoster));
 }
 
 int chiediSchede(const Elenco& giocatori) {
@@ -82,6 +89,16 @@ bool schedeStannoInMemoria(std::uint64_t schede, std::uint64_t memoria, std::uin
         return false; // a 32-bit process, or one under ulimit -v, could never hold them
     }
     return memoria == 0 || schede <= memoria / 2 / (byteStimatiPerScheda * copieDelRoster);
+}
+
+std::uint64_t spazioPerLeSchede(std::uint64_t spazio, std::uint64_t occupato,
+                                std::uint64_t schedeNelRoster) {
+    const std::uint64_t delleSchede = schedeNelRoster < UINT64_MAX / byteStimatiPerScheda
+                                          ? schedeNelRoster * byteStimatiPerScheda
+                                          : UINT64_MAX;
+    const std::uint64_t altro = occupato > delleSchede ? occupato - delleSchede : 0;
+    const std::uint64_t tolti = altro + margineFisso + spazio / parteDelMargine;
+    return spazio > tolti ? spazio - tolti : 0;
 }
 
 std::uint64_t schedeNelRoster(const Elenco& giocatori) {

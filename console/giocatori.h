@@ -21,6 +21,13 @@ std::uint64_t schedeNelRoster(const Elenco& giocatori);
 bool schedeStannoInMemoria(std::uint64_t schede, std::uint64_t memoriaFisica,
                            std::uint64_t spazioDelProcesso);
 
+// Of what the process can address, what the roster's cards may take: less what the process holds
+// besides the cards already in the roster, and a margin for the allocator's rounding and the
+// stack, so that cards refused nowhere near the limit cannot run out of room only after seconds of
+// generating either.
+std::uint64_t spazioPerLeSchede(std::uint64_t spazioDelProcesso, std::uint64_t occupato,
+                                std::uint64_t schedeNelRoster);
+
 // What a card takes with its rows, as the allocator hands them out: each row's five numbers are
 // a heap block of 20 bytes, which malloc hands out as 32 with its header and rounding.
 constexpr std::uint64_t bloccoDiUnaRiga = 32;

@@ -160,11 +160,14 @@ int Decodificatore::tasto() {
     if (codice > 255) {
         return speciale;
     }
-    return tra(codice, ' ', '~') && seguonoSegni() ? speciale : codice;
+    // Only a character typed as itself takes the marks after it: a key that came as a sequence
+    // (the keypad's digits) is that key, and the marks are characters of their own.
+    return tastoDaSolo && tra(codice, ' ', '~') && seguonoSegni() ? speciale : codice;
 }
 
-// Takes the whole characters already there that take no column (combining marks, each joining
-// the one before it); whatever else comes is left as it was. Whether any was taken.
+// Takes the whole combining marks already there, each joining the one before it; whatever else
+// comes, a character of no width that is no mark among them, is left as it was. Whether any was
+// taken.
 bool Decodificatore::seguonoSegni() {
     bool presi = false;
     for (;;) {
@@ -183,8 +186,7 @@ bool Decodificatore::seguonoSegni() {
             carattere += static_cast<char>(seguente);
         }
         const bool segno = annunciati > 1 && carattere.size() == annunciati &&
-                           !testo::controlloC1(carattere, 0, annunciati) &&
-                           testo::colonneCarattere(carattere, 0, annunciati) == 0;
+                           testo::segnoCombinante(carattere, 0, annunciati);
         if (!segno) {
             restituisci(carattere);
             return presi;
@@ -194,6 +196,7 @@ bool Decodificatore::seguonoSegni() {
 }
 
 int Decodificatore::tastoRiga() {
+    tastoDaSolo = false;
     const int primo = byte(Attesa::tasto);
     if (primo < 0) {
         return fine;
@@ -231,6 +234,7 @@ int Decodificatore::tastoRiga() {
     }
     const std::size_t annunciati = testo::byteAnnunciati(static_cast<unsigned char>(primo));
     continuazioni = annunciati > 1 ? static_cast<int>(annunciati) - 1 : 0;
+    tastoDaSolo = true;
     return primo;
 }
 

@@ -65,9 +65,9 @@ public:
 
     // One key for a screen: a byte 0 to 255 as it is, except that CR, LF and CR LF give one
     // invio, DEL and BS give cancella, and the numeric keypad gives its digit, sign or invio;
-    // every sequence is consumed whole and gives speciale, and so does an ASCII character with
-    // the combining marks already there after it (a decomposed character, from a paste or an
-    // input method); fine at end of input.
+    // every sequence is consumed whole and gives speciale, and so does an ASCII character typed
+    // as itself with the combining marks already there after it (a decomposed character, from a
+    // paste or an input method); fine at end of input.
     int tasto();
 
     // The same, but the keys that edit a line keep codes of their own: a lone Escape gives esc;
@@ -99,9 +99,10 @@ private:
 
     SorgenteByte sorgente;
     Provenienza provenienza;
-    std::string restituiti;  // read ahead and given back, the next one last
-    int continuazioni = 0;   // the bytes still due to the UTF-8 character under way
-    bool c2InArrivo = false; // that character began with 0xC2, as the C1 controls do
+    std::string restituiti;   // read ahead and given back, the next one last
+    int continuazioni = 0;    // the bytes still due to the UTF-8 character under way
+    bool c2InArrivo = false;  // that character began with 0xC2, as the C1 controls do
+    bool tastoDaSolo = false; // the last key was its own byte, not a sequence's meaning
 };
 
 } // namespace tasti

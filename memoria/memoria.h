@@ -9,6 +9,10 @@ std::uint64_t memoriaFisica();
 // process) or the limit set on its address space (ulimit -v), whichever is smaller.
 std::uint64_t spazioDelProcesso();
 
+// How much of that reach the process holds now and could not give to new cards: its mappings
+// (code, libraries, stack, heap) less what its heap holds free; 0 where the system does not tell.
+std::uint64_t spazioOccupato();
+
 // The allocator's policy for the whole run, set once at the start where the system allows it:
 // large blocks, a roster's array of cards among them, come from the heap rather than from
 // mappings of their own, and the heap keeps what is freed, so that memory the rosters free stays

@@ -1,13 +1,16 @@
 #include "memoria.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#ifdef __GLIBC__
 #include <malloc.h>
+#ifdef MADV_HUGEPAGE
 #define TOMBOLA_PAGINE_GRANDI 1
+#endif
 #endif
 
 std::uint64_t memoriaFisica() {
@@ -30,6 +33,43 @@ std::uint64_t spazioDelProcesso() {
         spazio = static_cast<std::uint64_t>(limite.rlim_cur);
     }
     return spazio;
+}
+
+namespace {
+
+// The size of all the process's mappings, from the first field of /proc/self/statm, in pages.
+std::uint64_t byteMappati() {
+    const int descrittore = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (descrittore < 0) {
+        return 0;
+    }
+    char testo[64];
+    const ssize_t letti = read(descrittore, testo, sizeof testo - 1);
+    close(descrittore);
+    if (letti <= 0) {
+        return 0;
+    }
+    testo[letti] = '\0';
+    const unsigned long long pagine = std::strtoull(testo, nullptr, 10);
+    const long pagina = sysconf(_SC_PAGESIZE);
+    return pagina > 0 ? pagine * static_cast<std::uint64_t>(pagina) : 0;
+}
+
+// What the heap holds free for the next allocations.
+std::uint64_t liberiNelloHeap() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    return mallinfo2().fordblks;
+#else
+    return 0;
+#endif
+}
+
+} // namespace
+
+std::uint64_t spazioOccupato() {
+    const std::uint64_t mappati = byteMappati();
+    const std::uint64_t liberi = liberiNelloHeap();
+    return mappati > liberi ? mappati - liberi : 0;
 }
 
 #ifdef TOMBOLA_PAGINE_GRANDI

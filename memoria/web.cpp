@@ -38,6 +38,11 @@ std::uint64_t spazioDelProcesso() {
     return emscripten_get_heap_max();
 }
 
+// The reserve kept for the refusals stands in for what the page holds besides the cards.
+std::uint64_t spazioOccupato() {
+    return 0;
+}
+
 // The allocator's own policy serves, with a reserve for the refusals; a page has no large pages.
 void impostaMemoriaDelProcesso() {
     mettiDaParte();

@@ -16,6 +16,10 @@ std::uint64_t spazioDelProcesso() {
     return sizeof(void*) < sizeof(std::uint64_t) ? std::uint64_t{1} << 31 : UINT64_MAX;
 }
 
+std::uint64_t spazioOccupato() {
+    return 0;
+}
+
 // The heap's own policy serves.
 void impostaMemoriaDelProcesso() {}
 

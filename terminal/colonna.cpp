@@ -14,18 +14,36 @@ ColonnaUscita::int_type ColonnaUscita::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) {
         return traits_type::not_eof(c);
     }
+    ridisegnaSeSpostato();
     const auto byte = static_cast<unsigned char>(traits_type::to_char_type(c));
     attuale.store(osserva(colonna(), byte), std::memory_order_relaxed);
     return destinazione->sputc(traits_type::to_char_type(c));
 }
 
 std::streamsize ColonnaUscita::xsputn(const char* s, std::streamsize n) {
+    ridisegnaSeSpostato();
+    return passa(s, n);
+}
+
+std::streamsize ColonnaUscita::passa(const char* s, std::streamsize n) {
     std::size_t dove = colonna();
     for (std::streamsize i = 0; i < n; ++i) {
         dove = osserva(dove, static_cast<unsigned char>(s[i]));
     }
     attuale.store(dove, std::memory_order_relaxed);
     return destinazione->sputn(s, n);
+}
+
+void ColonnaUscita::ridisegnaSeSpostato() {
+    if (stato == Stato::testo && rigaNuova && rigaNuova()) {
+        ridisegnaDaCapo();
+    }
+}
+
+void ColonnaUscita::ridisegnaDaCapo() {
+    const std::string riga = rigaAperta();
+    ricomincia();
+    passa(riga.data(), static_cast<std::streamsize>(riga.size()));
 }
 
 int ColonnaUscita::sync() {

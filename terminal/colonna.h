@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 // Passes the text on to another stream buffer, unchanged and unbuffered, and keeps the column the
 // cursor of a terminal showing it would stand at, so that a line editor knows where its line
@@ -22,6 +24,14 @@ public:
     std::string rigaAperta() const;
     // The cursor now stands at the start of an empty line, where the shell has left it.
     void ricomincia();
+    // The same, and the line that was open is drawn again there, as it showed.
+    void ridisegnaDaCapo();
+
+    // Asked before each text passes, outside an escape sequence: whether the cursor has been
+    // moved to the start of a fresh line meanwhile (the game continued after a stop, the shell's
+    // lines above). The open line is then drawn again there first, so that the text goes on
+    // from where it stood, rather than a later read drawing the line again after it.
+    void primaDelTesto(std::function<bool()> suRigaNuova) { rigaNuova = std::move(suRigaNuova); }
 
 protected:
     int_type overflow(int_type c) override;
@@ -33,6 +43,8 @@ private:
     std::size_t osserva(std::size_t colonna, unsigned char c);
     void scriviNellaRiga(std::size_t colonna, unsigned char c);
     void cancellaDallaColonna(std::size_t colonna);
+    void ridisegnaSeSpostato();
+    std::streamsize passa(const char* s, std::streamsize n);
     std::size_t byteDellaColonna(std::size_t colonna) const;
 
     // The line the cursor is on, a byte a column but for UTF-8 continuation bytes, up to a
@@ -46,4 +58,5 @@ private:
     static_assert(std::atomic<std::size_t>::is_always_lock_free);
     std::size_t salvata = 0;
     Stato stato = Stato::testo;
+    std::function<bool()> rigaNuova;
 };

@@ -49,6 +49,12 @@ void Sessione::riprendi() {
     }
 }
 
+void Sessione::riprendiPrimaDelTesto(bool (*ripreso)()) {
+    if (colonnaDellUscita) {
+        colonnaDellUscita->primaDelTesto([this, ripreso] { return !allaRipresa && ripreso(); });
+    }
+}
+
 void Sessione::ridimensiona() {
     if (alRidimensionamento) {
         alRidimensionamento();
@@ -58,9 +64,8 @@ void Sessione::ridimensiona() {
 void Sessione::ridisegnaRigaAperta() {
     ColonnaUscita* const colonnaInUso = colonnaAttiva.load(std::memory_order_relaxed);
     if (colonnaInUso != nullptr) {
-        const std::string riga = colonnaInUso->rigaAperta();
-        ricominciaRiga();
-        std::cout << riga << std::flush;
+        colonnaInUso->ridisegnaDaCapo();
+        std::cout.flush();
     }
 }
 

@@ -50,6 +50,11 @@ public:
     // typed at it are drawn again on the line of its own the shell has left the cursor on.
     void riprendi();
     void ridimensiona();
+    // At a terminal whose column is kept: `ripreso` tells, once, whether the game was continued
+    // after a stop of its own. Asked before the game's next text, while no line is being edited
+    // (the editor draws its own line again at its next read), so that the open line is drawn
+    // again before the text that follows it rather than after, at the next read.
+    void riprendiPrimaDelTesto(bool (*ripreso)());
 
     // What riprendi and ridimensiona do while a line is being edited, for as long as it lives:
     // undone on every way out.

@@ -93,9 +93,26 @@ TEST(Memoria, OltreLoSpazioDiUnProcessoA32BitSubitoRifiutate) {
 // plain builds.
 constexpr std::size_t spazioLimitato = 256u << 20;
 
-// At a terminal: refused before any card is generated, so no progress line ever shows.
-TEST(Memoria, OltreIlLimiteDelloSpazioSubitoRifiutate) {
-    RICHIEDE(Requisito::terminale, Requisito::limiteDelloSpazio);
+// How much address space the process has held at the most so far, from /proc; 0 when unknown.
+std::size_t piccoDelloSpazio(pid_t pid) {
+    std::ifstream stato("/proc/" + std::to_string(pid) + "/status");
+    std::string campo;
+    std::size_t kib = 0;
+    while (stato >> campo) {
+        if (campo == "VmPeak:" && stato >> kib) {
+            return kib << 10;
+        }
+    }
+    return 0;
+}
+
+class OltreIlLimiteDelloSpazio : public testing::TestWithParam<int> {};
+
+// At a terminal: refused before any card is generated, so no progress line ever shows, whether
+// far beyond the limit or just inside what the cards alone would take, where the rest of the
+// process leaves them too little.
+TEST_P(OltreIlLimiteDelloSpazio, SubitoRifiutate) {
+    RICHIEDE(Requisito::terminale, Requisito::limiteDelloSpazio, Requisito::mappaDellaMemoria);
     OpzioniPty opzioni;
     opzioni.limiteMemoria = spazioLimitato;
     SessionePty pty(opzioni);
@@ -103,11 +120,17 @@ TEST(Memoria, OltreIlLimiteDelloSpazioSubitoRifiutate) {
     pty.digita("Anna\r");
     ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
     pty.segna();
-    pty.digita("2000000\r");
+    const std::string schede = std::to_string(GetParam());
+    pty.digita(schede + "\r");
     ASSERT_TRUE(pty.attendi(avvisoMemoria + schermo::domandaSchede(), 120s));
     EXPECT_EQ(pty.dalSegno(),
-              comeTerminale("2000000\n" + avvisoMemoria + schermo::domandaSchede()));
+              comeTerminale(schede + "\n" + avvisoMemoria + schermo::domandaSchede()));
+    EXPECT_LT(piccoDelloSpazio(pty.pid()), spazioLimitato / 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schede, OltreIlLimiteDelloSpazio,
+                         // At 184 bytes a card, 1,450,000 cards alone take 254.4 MiB of the 256.
+                         testing::Values(2000000, 1450000));
 
 TEST(Memoria, SchedeCheNonStannoNellaMemoriaConcessa) {
     RICHIEDE(Requisito::pipe, Requisito::limiteDelloSpazio);
@@ -147,7 +170,7 @@ TEST(Memoria, UnGiocatoreInPiuQuandoLaMemoriaFinisce) {
     pty.digita("Z\r");
     ASSERT_TRUE(pty.attendi(schermo::domandaSchede()));
     pty.segna();
-    pty.digita("1682000\r");
+    pty.digita("1640000\r");
     ASSERT_TRUE(pty.attendiChe(
         [](const std::string& testo) {
             return testo.find(avvisoMemoria) != std::string::npos ||

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -446,6 +447,65 @@ TEST_P(ShellInTmux, UnaFinestraCambiataDuranteLoStop) {
     EXPECT_TRUE(finestra->attendiRigaCheInizia("   Giocatore n.1 : Xabcdefghi"));
 }
 
+// A stop while the game works between two reads, during a long generation and during the copy
+// before a match: after fg the screen goes on where it stood, and what comes next shows once.
+// The prompt that follows the generation shows once and the editor starts after it; the draw's
+// commands line shows once, above the end of the match.
+TEST_P(ShellInTmux, UnoStopDuranteUnLavoroLungoNonRipeteLaDomanda) {
+    const auto fermaERiprendi = [&](const std::function<void()>& ferma) {
+        ferma();
+        ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) == 'T'; }, 30s));
+        ASSERT_TRUE(finestra->attendiRigaCheInizia("PRONTO$"));
+        finestra->premi("f g Enter");
+        ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) != 'T'; }, 30s));
+    };
+    // A player of one card, then two more, the first of them with cards enough for a generation
+    // and a copy that take a while.
+    finestra->scrivi("Zeta");
+    finestra->premi("Enter");
+    ASSERT_TRUE(finestra->attendiFineSchermo("schede ? :"));
+    finestra->premi("1 Enter");
+    ASSERT_TRUE(finestra->attendiFineSchermo("scelta :"));
+    finestra->premi("1");
+    ASSERT_TRUE(finestra->attendiFineSchermo("inserire ? :"));
+    finestra->premi("2 Enter");
+    ASSERT_TRUE(finestra->attendiFineSchermo("Nome :"));
+    finestra->scrivi("Anna");
+    finestra->premi("Enter");
+    ASSERT_TRUE(finestra->attendiFineSchermo("schede ? :"));
+    finestra->scrivi("3000000");
+    finestra->premi("Enter");
+    ASSERT_TRUE(finestra->attendiRigaCheInizia("        generazione schede"));
+    ASSERT_NO_FATAL_FAILURE(fermaERiprendi([&] { finestra->premi("C-z"); }));
+    ASSERT_TRUE(finestra->attendiRigaCheInizia("        Nome :"));
+    std::string nome;
+    for (int i = 0; i < 70; ++i) {
+        nome += static_cast<char>('a' + i % 26);
+    }
+    finestra->scrivi(nome);
+    finestra->premi("Home X");
+    EXPECT_TRUE(finestra->attendiUltime(inRighe("        Nome : X" + nome, 80)));
+    finestra->premi("Enter");
+    ASSERT_TRUE(finestra->attendiFineSchermo("schede ? :"));
+    finestra->premi("1 Enter");
+    ASSERT_TRUE(finestra->attendiFineSchermo("scelta :"));
+    finestra->premi("3");
+    // A stop from outside, as soon as the game is at work on the copy.
+    ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) == 'R'; }, 30s));
+    ASSERT_NO_FATAL_FAILURE(fermaERiprendi([&] { ASSERT_EQ(kill(gioco, SIGTTIN), 0); }));
+    ASSERT_TRUE(finestra->attendiChe(
+        [](const std::vector<std::string>& righe) {
+            return std::any_of(righe.begin(), righe.end(), [](const std::string& riga) {
+                return riga.rfind("   [c] -> continua", 0) == 0;
+            });
+        },
+        300s));
+    finestra->premi("t");
+    EXPECT_TRUE(finestra->attendiUltime(
+        {"   [c] -> continua       [v] -> visualizza giocatori e schede   [t] -> termina", "",
+         "        Partita terminata!!"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shell, ShellInTmux,
                          testing::Values(Shell{{"bash", "--norc", "-i"}, "kill %1", true},
                                          Shell{{"dash", "-i"}, "kill %1; kill -CONT %1", false}),
@@ -599,6 +659,20 @@ INSTANTIATE_TEST_SUITE_P(Tabella, Errori, testing::ValuesIn(casiErrore),
                          [](const testing::TestParamInfo<CasoErrore>& info) {
                              return info.param.nome;
                          });
+
+// A closed output at a terminal is the same failure as through a pipe: the terminal the game
+// opens to echo names must not take the output's place, and the game ends at its first screen.
+TEST(ErroriAlTerminale, UscitaChiusa) {
+    RICHIEDE(Requisito::terminale, Requisito::uscitaChiusa);
+    OpzioniPty opzioni;
+    opzioni.comando = {"sh", "-c", "exec " + tombola + " >&-"};
+    SessionePty pty(opzioni);
+    Esito esito;
+    ASSERT_TRUE(pty.attendiFine(esito));
+    EXPECT_EQ(esito.stato, 1);
+    EXPECT_EQ(testoUnix(esito.output), nonScrive + std::strerror(EBADF) + "\n");
+    EXPECT_TRUE(stessiModi(pty.modiAttuali(), pty.modiIniziali()));
+}
 
 // At a narrow terminal the progress line of long work takes what is left of its row and no more,
 // so it never wraps and leaves nothing behind.

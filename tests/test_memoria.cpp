@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,57 @@ const Caso casi[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tabella, SchedeInMemoria, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
+
+struct CasoSpazio {
+    const char* nome;
+    std::uint64_t spazio;
+    std::uint64_t occupato;
+    std::uint64_t nelRoster;
+    std::uint64_t perLeSchede;
+    friend void PrintTo(const CasoSpazio& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class SpazioPerLeSchede : public testing::TestWithParam<CasoSpazio> {};
+
+// The cards' room is the reach less what the process holds besides the roster's cards and a
+// margin of 4 MiB and a 128th of the reach.
+TEST_P(SpazioPerLeSchede, TolteIlRestoEUnMargine) {
+    const CasoSpazio& caso = GetParam();
+    EXPECT_EQ(spazioPerLeSchede(caso.spazio, caso.occupato, caso.nelRoster), caso.perLeSchede);
+}
+
+const CasoSpazio casiSpazio[] = {
+    {"soloIlMargine", 256 * MiB, 0, 0, 256 * MiB - 4 * MiB - 2 * MiB},
+    {"ilProcessoSenzaSchede", 256 * MiB, 10 * MiB, 0, 256 * MiB - 16 * MiB},
+    // The roster's own cards are counted by the estimate, not twice.
+    {"leSchedeGiaNelRoster", 256 * MiB, 10 * MiB + 1000 * perScheda, 1000, 256 * MiB - 16 * MiB},
+    {"schedePiuPiccoleDellaStima", 256 * MiB, 1000 * perScheda / 2, 1000, 256 * MiB - 6 * MiB},
+    {"nienteOltreIlMargine", 4 * MiB, 0, 0, 0},
+    {"occupatoTutto", 256 * MiB, 256 * MiB, 0, 0},
+    {"senzaLimite", senzaLimite, 10 * MiB, 0, senzaLimite - 14 * MiB - senzaLimite / 128},
+    {"unRosterImpossibile", 256 * MiB, 10 * MiB, senzaLimite, 256 * MiB - 6 * MiB},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, SpazioPerLeSchede, testing::ValuesIn(casiSpazio),
+                         [](const testing::TestParamInfo<CasoSpazio>& info) {
+                             return info.param.nome;
+                         });
+
+// What the process holds grows with what it allocates and keeps in use, and shrinks back to
+// about where it was when that is freed into the heap for reuse.
+TEST(SpazioOccupato, SegueCioCheSiTieneInUso) {
+    const std::uint64_t prima = spazioOccupato();
+    if (prima == 0) {
+        GTEST_SKIP() << "this system does not tell what the process holds";
+    }
+    std::vector<char> blocco(64 * MiB, 'x');
+    const std::uint64_t conIlBlocco = spazioOccupato();
+    EXPECT_GE(conIlBlocco, prima + 60 * MiB);
+#ifndef TOMBOLA_CON_SANITIZER // AddressSanitizer holds what is freed in a quarantine of its own
+    blocco = std::vector<char>();
+    EXPECT_LT(spazioOccupato(), conIlBlocco - 60 * MiB);
+#endif
+}
 
 // What this very process can address: its pointers' reach, and a limit set on it.
 TEST(SpazioDelProcesso, PuntatoriELimite) {

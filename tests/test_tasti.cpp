@@ -67,6 +67,18 @@ const Caso casi[] = {
     {"letteraPoiSegnoInterrottoDaUnaLettera", codiciDi("e\xccx"), {'e', 0xCC, 'x', F}},
     {"invioPoiUnSegno", codiciDi("\r\xcc\x81"), {13, 0xCC, 0x81, F}},
     {"letteraPoiUnControlloC1InUtf8", codiciDi("e\xc2\x9b"), {'e', S, F}},
+    // Characters of no width that are no marks (a zero-width space, a byte order mark, a joiner)
+    // join nothing: the key before them is the key.
+    {"cifraPoiSpazioDiLarghezzaZero", codiciDi("2\xe2\x80\x8b"), {'2', 0xE2, 0x80, 0x8B, F}},
+    {"letteraPoiBom", codiciDi("e\xef\xbb\xbf"), {'e', 0xEF, 0xBB, 0xBF, F}},
+    {"letteraPoiUnione", codiciDi("c\xe2\x80\x8d"), {'c', 0xE2, 0x80, 0x8D, F}},
+    {"segnoPoiSpazioDiLarghezzaZero", codiciDi("e\xcc\x81\xe2\x80\x8b"), {S, 0xE2, 0x80, 0x8B, F}},
+    // A mark that encloses (U+20DD) or a variation selector (U+FE0F) joins like an accent.
+    {"letteraPoiSegnoCheRacchiude", codiciDi("e\xe2\x83\x9d"), {S, F}},
+    {"letteraPoiSelettoreDiVariante", codiciDi("c\xef\xb8\x8f"), {S, F}},
+    // A key that came as a sequence is that key: a mark after it is a character of its own.
+    {"tastierinoPoiUnSegno", codiciDi("\x1bOr\xcc\x81"), {'2', 0xCC, 0x81, F}},
+    {"tastierinoInvioPoiUnSegno", codiciDi("\x1bOM\xcc\x81"), {13, 0xCC, 0x81, F}},
     {"invioDaCrDaLfEDaCrLf", codiciDi("a\rb\nc\r\nd"), {'a', 13, 'b', 13, 'c', 13, 'd', F}},
     {"lfCrSonoDueInvii", codiciDi("\n\r\r"), {13, 13, 13, F}},
     {"crPausaLfSonoDueInvii", {13, T, 10}, {13, 13, F}},

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,5 +181,34 @@ INSTANTIATE_TEST_SUITE_P(Tabella, Colonna, testing::ValuesIn(casiColonna),
                          [](const testing::TestParamInfo<CasoColonna>& info) {
                              return info.param.nome;
                          });
+
+} // namespace
+
+namespace {
+
+// Back from a stop while the game was busy, the shell has left the cursor on a fresh line: the
+// line that was open is drawn again there before the next text, never inside an escape
+// sequence, and only once.
+TEST(ColonnaDopoUnaRipresa, LaRigaApertaTornaPrimaDelTesto) {
+    std::ostringstream sotto;
+    ColonnaUscita colonna(sotto.rdbuf());
+    bool ripreso = false;
+    colonna.primaDelTesto([&ripreso] { return std::exchange(ripreso, false); });
+    std::ostream uscita(&colonna);
+    uscita << "\n\tNome : " << std::flush;
+    ripreso = true;
+    uscita << "Anna" << std::flush;
+    EXPECT_EQ(sotto.str(), "\n\tNome :         Nome : Anna");
+    EXPECT_EQ(colonna.colonna(), 19u);
+    sotto.str("");
+    uscita << "\x1b" << std::flush;
+    ripreso = true;
+    uscita << "[J" << std::flush;
+    EXPECT_EQ(sotto.str(), "\x1b[J");
+    uscita << "!" << std::flush << "?" << std::flush;
+    EXPECT_EQ(sotto.str(), "\x1b[J        Nome : Anna!?");
+    EXPECT_EQ(colonna.colonna(), 21u);
+    EXPECT_EQ(colonna.rigaAperta(), "        Nome : Anna!?");
+}
 
 } // namespace

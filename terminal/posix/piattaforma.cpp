@@ -44,6 +44,7 @@ public:
     void entra() override {
         posix::installaGestori();
         posix::preparaModi();
+        sessione().riprendiPrimaDelTesto(posix::ripresoDaUnoStop);
     }
 
     void ripristina() override {

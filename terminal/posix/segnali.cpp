@@ -271,10 +271,18 @@ void installa(int segnale, void (*gestore)(int), int opzioni) {
 
 // The terminal of the input, opened for writing on its own; the input itself where it was
 // opened for reading and writing, as a login's terminal is.
+// Above the standard descriptors: with the output closed the open would take its place, and the
+// game's screens would go there as if nothing were wrong.
 int terminaleDellIngresso() {
     const char* nome = ttyname(ingresso);
     if (nome != nullptr) {
-        const int descrittore = open(nome, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int aperto = open(nome, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int descrittore = aperto > STDERR_FILENO || aperto < 0
+                                    ? aperto
+                                    : fcntl(aperto, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (descrittore != aperto) {
+            close(aperto);
+        }
         if (descrittore >= 0) {
             return descrittore;
         }
