@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source .ci/sessioni.sh
+source .ci/casa_wine.sh
 build=$(realpath "$1")
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 exe="$build/tombola.exe"
@@ -44,11 +45,11 @@ echo "the installer's last page offers to start the game"
 
 installatore=$(ls "$build"/tombola-*-win64.exe)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX="$build/wine-installazione"
-rm -rf "$WINEPREFIX"
-# Nothing is written outside the build folder: wine's menu builder, which would leave desktop
-# entries and icons in the home folder for the installer's shortcuts, is turned off above.
-segno_casa="$build/prima-di-installare"
-touch "$segno_casa"
+rm -rf "$WINEPREFIX" "$WINEPREFIX-casa"
+# Wine's home is a folder of its own, looked at once the game is uninstalled: wine's menu
+# builder, which would leave desktop entries and icons there for the installer's shortcuts, is
+# turned off above.
+casaPerWine
 "$wine64" wineboot -i
 "$wine64" "$installatore" /S
 wineserver -w
@@ -78,11 +79,10 @@ if "$wine64" reg query 'HKLM\Software\The tombola developers' >/dev/null 2>&1; t
     exit 1
 fi
 echo "uninstalled: the game, its Start-menu entry, its entry in the list of programs and its registry keys are gone"
-scritti_in_casa=$(find "$HOME" -newer "$segno_casa" -not -type d \
-    \( -path "$HOME/.local/share/*" -o -path "$HOME/.config/*" -o -path "$HOME/Desktop/*" \) 2>/dev/null || true)
+scritti_in_casa=$(find "$HOME/.local/share" "$HOME/.config" "$HOME/Desktop" -not -type d 2>/dev/null || true)
 if [ -n "$scritti_in_casa" ]; then
-    echo "installing and uninstalling under wine wrote into the home folder:" >&2
+    echo "installing and uninstalling under wine wrote into its home folder, $HOME:" >&2
     echo "$scritti_in_casa" >&2
     exit 1
 fi
-echo "nothing was written into the home folder"
+echo "nothing was written into wine's home folder, $HOME"
