@@ -1,9 +1,11 @@
 # Writes the ranges of code points the width of a character depends on, from the Unicode
 # Character Database: cmake -DUCD=<folder of UnicodeData.txt> -DUSCITA=<file> -P larghezze.cmake
 #
-# Three lists of {first, last} pairs, in order and merged where they touch:
+# Four lists of {first, last} pairs, in order and merged where they touch:
 #   senzaColonne: nonspacing and enclosing marks and format characters (general category Mn, Me,
 #                 Cf, or bidirectional class NSM), which a terminal puts on the cell before;
+#   segniSpaziati: spacing combining marks (Mc), which take a cell but belong to the letter
+#                 before them;
 #   larghi:       East Asian Wide and Fullwidth characters, which take two cells;
 #   prefissi:     the Prepended_Concatenation_Mark characters, format characters that show.
 
@@ -57,6 +59,15 @@ foreach(riga IN LISTS righe)
 endforeach()
 chiudi(senzaColonne)
 
+comincia()
+set(segniSpaziati "")
+file(STRINGS "${UCD}/UnicodeData.txt" righe REGEX "^[0-9A-F]+;[^;]*;Mc;")
+foreach(riga IN LISTS righe)
+    string(REGEX MATCH "^[0-9A-F]+" punto "${riga}")
+    aggiungi(segniSpaziati 0x${punto} 0x${punto})
+endforeach()
+chiudi(segniSpaziati)
+
 # The other two files: a code point or a range a line, in order.
 function(intervalliDi file filtro nome)
     comincia()
@@ -82,5 +93,6 @@ string(REGEX MATCH "Version [0-9.]+" versione "${leggimi}")
 file(WRITE "${USCITA}"
 "// Generated at build time from the Unicode Character Database (${versione}): do not edit.\n"
 "const Intervallo senzaColonne[] = {\n${senzaColonne}};\n"
+"const Intervallo segniSpaziati[] = {\n${segniSpaziati}};\n"
 "const Intervallo larghi[] = {\n${larghi}};\n"
 "const Intervallo prefissi[] = {\n${prefissi}};\n")

@@ -174,13 +174,13 @@ int TastiDaEventi::carattere(const EventoTasto& evento) {
 
 namespace {
 
-// A character that takes no column and joins the one before it: a combining mark.
+// A character that joins the one before it: a combining mark.
 bool segno(char32_t punto) {
     if (punto < 0x300 || (punto >= 0xD800 && punto <= 0xDFFF)) {
         return false;
     }
     const std::string carattere = testo::utf8Di(punto);
-    return testo::colonneCarattere(carattere, 0, carattere.size()) == 0;
+    return testo::siUnisce(carattere, 0, carattere.size());
 }
 
 // A key that types nothing of its own among the events waiting: a release, a modifier.

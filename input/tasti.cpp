@@ -163,8 +163,8 @@ int Decodificatore::tasto() {
     return tra(codice, ' ', '~') && seguonoSegni() ? speciale : codice;
 }
 
-// Takes the whole characters already there that take no column (combining marks, each joining
-// the one before it); whatever else comes is left as it was. Whether any was taken.
+// Takes the whole characters already there that join the one before them (combining marks);
+// whatever else comes is left as it was. Whether any was taken.
 bool Decodificatore::seguonoSegni() {
     bool presi = false;
     for (;;) {
@@ -182,9 +182,8 @@ bool Decodificatore::seguonoSegni() {
             }
             carattere += static_cast<char>(seguente);
         }
-        const bool segno = annunciati > 1 && carattere.size() == annunciati &&
-                           !testo::controlloC1(carattere, 0, annunciati) &&
-                           testo::colonneCarattere(carattere, 0, annunciati) == 0;
+        const bool segno =
+            carattere.size() == annunciati && testo::siUnisce(carattere, 0, annunciati);
         if (!segno) {
             restituisci(carattere);
             return presi;

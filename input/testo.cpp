@@ -127,6 +127,11 @@ std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n)
     return in(punto, larghi) ? 2 : 1;
 }
 
+bool siUnisce(const std::string& s, std::size_t i, std::size_t n) {
+    return n > 1 && !controlloC1(s, i, n) &&
+           (colonneCarattere(s, i, n) == 0 || in(puntoDiCodice(s, i, n), segniSpaziati));
+}
+
 bool controlloC1(const std::string& s, std::size_t i, std::size_t n) {
     return n == 2 && byteA(s, i) == 0xC2 && byteA(s, i + 1) <= 0x9F;
 }

@@ -35,6 +35,11 @@ std::size_t inizioDelCarattere(const std::string& s, std::size_t i);
 // most emoji, 0 for combining marks, 1 otherwise.
 std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n);
 
+// Whether the character of `n` bytes at `i` joins the one before it, as a key typed after a
+// letter: a combining mark, with no column of its own or with one (a spacing mark, U+1D165), or
+// another character that takes no column.
+bool siUnisce(const std::string& s, std::size_t i, std::size_t n);
+
 // Whether the character of `n` bytes at `i` is one of the C1 controls U+0080 to U+009F.
 bool controlloC1(const std::string& s, std::size_t i, std::size_t n);
 

@@ -187,6 +187,8 @@ const CasoSegni casiSegni[] = {
     {"segnoInDueMetaPoiLettera",
      {giu(0, u'\xd834'), giu(0, u'\xdd67'), giu(vkPacchetto, u'\u0301'), giu('X', u'x')},
      3},
+    {"unSegnoSpaziatoInDueMeta", {giu(0, u'\xd834'), giu(0, u'\xdd65')}, 2},
+    {"unSegnoSpaziatoDelBmp", {giu(vkPacchetto, u'\u093e')}, 1},
     {"unEmojiNonESegno", {giu(0, u'\xd83d'), giu(0, u'\xde00')}, 0},
     {"mezzaCoppiaSenzaLaSeconda", {giu(0, u'\xd800'), giu('X', u'x')}, 0},
     {"mezzaCoppiaInFondo", {giu(0, u'\xd800')}, 0},
