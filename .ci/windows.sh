@@ -28,18 +28,23 @@ echo "tombola.exe: stripped, $(stat -c %s "$exe") bytes, with its icon and versi
 
 (cd "$build" && cpack)
 zip=$(ls "$build"/tombola-*-win64.zip)
-[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE.txt README.txt tombola.exe " ]
+# The files in one folder named after the release, which README.txt tells a player to delete.
+cartella_zip=$(basename "$zip" .zip)
+voci_zip=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
+[ "$voci_zip" = "$cartella_zip/LICENSE.txt $cartella_zip/README.txt $cartella_zip/tombola.exe " ]
 # The texts are Windows players' own, every line ending in CR LF.
-leggimi=$(unzip -p "$zip" README.txt)
+leggimi=$(unzip -p "$zip" "$cartella_zip/README.txt")
 grep -q 'Start menu, Tombola' <<<"$leggimi"
+grep -q -F "the folder $cartella_zip " <<<"$leggimi"
 if grep -q -E 'apt-get|man tombola' <<<"$leggimi"; then
     echo "the Windows README is the Linux one" >&2
     exit 1
 fi
 for testo in README.txt LICENSE.txt; do
-    [ "$(unzip -p "$zip" "$testo" | grep -c $'\r$')" -eq "$(unzip -p "$zip" "$testo" | wc -l)" ]
+    voce="$cartella_zip/$testo"
+    [ "$(unzip -p "$zip" "$voce" | grep -c $'\r$')" -eq "$(unzip -p "$zip" "$voce" | wc -l)" ]
 done
-echo "$zip: the exe, README.txt and LICENSE.txt, with CR LF line ends"
+echo "$zip: the exe, README.txt and LICENSE.txt in $cartella_zip, with CR LF line ends"
 grep -q -x -F '!define MUI_FINISHPAGE_RUN "$INSTDIR\.\tombola.exe"' "$build/_CPack_Packages/win64/NSIS/project.nsi"
 echo "the installer's last page offers to start the game"
 
