@@ -152,6 +152,16 @@ const Caso casi[] = {
      {N, N, N, S, N, 'c'}},
 };
 
+// A Windows key let go while another window had the focus sends this console no release: once
+// the focus has moved, the keys act again.
+TEST(TastiDaEventiFuoco, UnCambioDiFuocoLasciaIlTastoWindows) {
+    tasti::TastiDaEventi lettore;
+    EXPECT_EQ(lettore.tasto(giu(vkWinSinistro, 0, 0x100)), N);
+    EXPECT_EQ(lettore.tasto(giu('E', u'e')), S);
+    lettore.fuocoPerso();
+    EXPECT_EQ(lettore.tasto(giu('E', u'e')), 'e');
+}
+
 INSTANTIATE_TEST_SUITE_P(Tabella, TastiDaEventi, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
 
