@@ -74,7 +74,7 @@ public:
 
     // The focus left the console or came back: a Windows key let go meanwhile sent no release
     // here.
-    void fuocoPerso() { windowsPremuti = 0; }
+    void fuocoCambiato() { windowsPremuti = 0; }
 
     // How many of the events already waiting after a key that typed an ASCII character are the
     // marks that join it (a combining accent after a letter: a decomposed character, as a paste

@@ -158,7 +158,7 @@ TEST(TastiDaEventiFuoco, UnCambioDiFuocoLasciaIlTastoWindows) {
     tasti::TastiDaEventi lettore;
     EXPECT_EQ(lettore.tasto(giu(vkWinSinistro, 0, 0x100)), N);
     EXPECT_EQ(lettore.tasto(giu('E', u'e')), S);
-    lettore.fuocoPerso();
+    lettore.fuocoCambiato();
     EXPECT_EQ(lettore.tasto(giu('E', u'e')), 'e');
 }
 

@@ -98,7 +98,7 @@ int tastoDallaConsole() {
             return tasti::fine;
         }
         if (letti == 1 && evento.EventType == FOCUS_EVENT) {
-            tastiDaEventi.fuocoPerso();
+            tastiDaEventi.fuocoCambiato();
         }
         if (letti == 0 || evento.EventType != KEY_EVENT) {
             continue;
