@@ -461,6 +461,10 @@ TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
     for (const std::string& lettera : lettere) {
         finestra->scrivi(lettera);
     }
+    // So is a command's letter with a combining mark beyond the BMP after it, a surrogate pair
+    // at the console: U+101FD, and the spacing mark U+1D165.
+    const std::string conSegni = "65 f0 90 87 bd 65 f0 9d 85 a5 63 f0 90 87 bd";
+    finestra->premi("-H " + conSegni);
     // v comes after them all: the listing shows, and nothing that another command would bring.
     finestra->premi("v");
     attendiRiga("Nessun giocatore inserito!!");
@@ -484,6 +488,7 @@ TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
     attendiRiga("[t] -> termina");
     const std::vector<std::string> estrazione = finestra->righe();
     finestra->scrivi(tutte); // typed ahead, all at once
+    finestra->premi("-H " + conSegni);
     // v comes after them all: the cards show under the same draw, which no letter ended.
     finestra->premi("v");
     attendiRiga("Giocatore n.2 : Bruno");
