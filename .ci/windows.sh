@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source .ci/sessioni.sh
+source .ci/casa_wine.sh
 build=$(realpath "$1")
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 exe="$build/tombola.exe"
@@ -27,28 +28,33 @@ echo "tombola.exe: stripped, $(stat -c %s "$exe") bytes, with its icon and versi
 
 (cd "$build" && cpack)
 zip=$(ls "$build"/tombola-*-win64.zip)
-[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE.txt README.txt tombola.exe " ]
+# The files in one folder named after the release, which README.txt tells a player to delete.
+cartella_zip=$(basename "$zip" .zip)
+voci_zip=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
+[ "$voci_zip" = "$cartella_zip/LICENSE.txt $cartella_zip/README.txt $cartella_zip/tombola.exe " ]
 # The texts are Windows players' own, every line ending in CR LF.
-leggimi=$(unzip -p "$zip" README.txt)
+leggimi=$(unzip -p "$zip" "$cartella_zip/README.txt")
 grep -q 'Start menu, Tombola' <<<"$leggimi"
+grep -q -F "the folder $cartella_zip " <<<"$leggimi"
 if grep -q -E 'apt-get|man tombola' <<<"$leggimi"; then
     echo "the Windows README is the Linux one" >&2
     exit 1
 fi
 for testo in README.txt LICENSE.txt; do
-    [ "$(unzip -p "$zip" "$testo" | grep -c $'\r$')" -eq "$(unzip -p "$zip" "$testo" | wc -l)" ]
+    voce="$cartella_zip/$testo"
+    [ "$(unzip -p "$zip" "$voce" | grep -c $'\r$')" -eq "$(unzip -p "$zip" "$voce" | wc -l)" ]
 done
-echo "$zip: the exe, README.txt and LICENSE.txt, with CR LF line ends"
+echo "$zip: the exe, README.txt and LICENSE.txt in $cartella_zip, with CR LF line ends"
 grep -q -x -F '!define MUI_FINISHPAGE_RUN "$INSTDIR\.\tombola.exe"' "$build/_CPack_Packages/win64/NSIS/project.nsi"
 echo "the installer's last page offers to start the game"
 
 installatore=$(ls "$build"/tombola-*-win64.exe)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX="$build/wine-installazione"
-rm -rf "$WINEPREFIX"
-# Nothing is written outside the build folder: wine's menu builder, which would leave desktop
-# entries and icons in the home folder for the installer's shortcuts, is turned off above.
-segno_casa="$build/prima-di-installare"
-touch "$segno_casa"
+rm -rf "$WINEPREFIX" "$WINEPREFIX-casa"
+# Wine's home is a folder of its own, looked at once the game is uninstalled: wine's menu
+# builder, which would leave desktop entries and icons there for the installer's shortcuts, is
+# turned off above.
+casaPerWine
 "$wine64" wineboot -i
 "$wine64" "$installatore" /S
 wineserver -w
@@ -78,11 +84,24 @@ if "$wine64" reg query 'HKLM\Software\The tombola developers' >/dev/null 2>&1; t
     exit 1
 fi
 echo "uninstalled: the game, its Start-menu entry, its entry in the list of programs and its registry keys are gone"
-scritti_in_casa=$(find "$HOME" -newer "$segno_casa" -not -type d \
-    \( -path "$HOME/.local/share/*" -o -path "$HOME/.config/*" -o -path "$HOME/Desktop/*" \) 2>/dev/null || true)
+# The uninstaller ran from a copy of itself in the user's Temp folder: of it only its empty
+# folder (~nsu1.tmp) may stay there, as docs/windows.md says, and no removal is left pending for
+# the next restart.
+lasciati=$(find "$WINEPREFIX/drive_c/users" -path '*/Temp/*' \( -not -type d -o -not -name '~nsu*.tmp' \) 2>/dev/null || true)
+if [ -n "$lasciati" ]; then
+    echo "the uninstaller left files in the user's Temp folder:" >&2
+    echo "$lasciati" >&2
+    exit 1
+fi
+if "$wine64" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations >/dev/null 2>&1; then
+    echo "the uninstaller left a removal pending for the next restart" >&2
+    exit 1
+fi
+echo "the user's Temp folder holds nothing of the uninstaller's but its copy's empty folder"
+scritti_in_casa=$(find "$HOME/.local/share" "$HOME/.config" "$HOME/Desktop" -not -type d 2>/dev/null || true)
 if [ -n "$scritti_in_casa" ]; then
-    echo "installing and uninstalling under wine wrote into the home folder:" >&2
+    echo "installing and uninstalling under wine wrote into its home folder, $HOME:" >&2
     echo "$scritti_in_casa" >&2
     exit 1
 fi
-echo "nothing was written into the home folder"
+echo "nothing was written into wine's home folder, $HOME"

@@ -6,8 +6,9 @@
 #                 Cf, or bidirectional class NSM), which a terminal puts on the cell before;
 #   larghi:       East Asian Wide and Fullwidth characters, which take two cells;
 #   prefissi:     the Prepended_Concatenation_Mark characters, format characters that show;
-#   segni:        the combining marks that take no column (Mn, Me), which join the character
-#                 before them, as format characters (a zero-width space) do not.
+#   segni:        the combining marks (Mn, Me, and Mc, which take a cell of their own), which
+#                 belong to the character before them, as format characters (a zero-width space)
+#                 do not.
 
 foreach(file UnicodeData.txt EastAsianWidth.txt PropList.txt)
     if(NOT EXISTS "${UCD}/${file}")
@@ -61,7 +62,7 @@ chiudi(senzaColonne)
 
 comincia()
 set(segni "")
-file(STRINGS "${UCD}/UnicodeData.txt" righe REGEX "^[0-9A-F]+;[^;]*;(Mn|Me);")
+file(STRINGS "${UCD}/UnicodeData.txt" righe REGEX "^[0-9A-F]+;[^;]*;(Mn|Me|Mc);")
 foreach(riga IN LISTS righe)
     string(REGEX MATCH "^[0-9A-F]+" punto "${riga}")
     aggiungi(segni 0x${punto} 0x${punto})

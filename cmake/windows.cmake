@@ -55,6 +55,13 @@ if(MINGW)
 endif()
 
 install(TARGETS tombola RUNTIME DESTINATION .)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(TOMBOLA_SISTEMA win64)
+else()
+    set(TOMBOLA_SISTEMA win32)
+endif()
+# The ZIP's folder, which README.txt names.
+set(TOMBOLA_CARTELLA_ZIP tombola-${PROJECT_VERSION}-${TOMBOLA_SISTEMA})
 # Texts for Windows players, with Windows' line ends and a name Explorer opens: the README of the
 # sources is the Linux one.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/pacchetto/windows/README.txt.in
@@ -70,16 +77,18 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Italian 90-number tombola for the console
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tombola)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tombola)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(CPACK_SYSTEM_NAME ${TOMBOLA_SISTEMA})
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_SYSTEM_NAME win64)
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 else()
-    set(CPACK_SYSTEM_NAME win32)
     set(CPACK_NSIS_DEFINES "Target x86-unicode")
 endif()
 set(CPACK_GENERATOR ZIP NSIS)
+# The installer lays the files out in its own folder; the ZIP holds them in one named after the
+# release (cpack_windows.cmake), which is what a player unpacks and deletes.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_windows.cmake)
 # The Start-menu entry opens tombola.exe, a console program, so Windows gives it a console.
 set(CPACK_PACKAGE_EXECUTABLES tombola Tombola)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)

@@ -25,6 +25,8 @@ constexpr std::uint32_t ctrlDestro = 0x0004;
 constexpr std::uint32_t ctrlSinistro = 0x0008;
 constexpr std::uint32_t maiuscole = 0x0010;
 
+constexpr std::uint16_t vkInterruzione = 0x03; // Ctrl-Break
+
 constexpr std::uint16_t vkBackspace = 0x08;
 constexpr std::uint16_t vkTab = 0x09;
 constexpr std::uint16_t vkInvio = 0x0D;
@@ -64,10 +66,15 @@ public:
     static constexpr int nessuno = -2;
 
     // The key: an ASCII character as it is (CR, LF, BS and DEL as tasti::invio and
-    // tasti::cancella, as from a terminal); an editing key as the code the input core gives its
-    // escape sequences; any other special key, Alt with a key, and every character beyond ASCII
-    // as speciale, one key that means nothing; or nessuno.
+    // tasti::cancella, as from a terminal); Ctrl-Break as Ctrl-C, 3; an editing key as the code
+    // the input core gives its escape sequences; any other special key, Alt or a Windows key
+    // with a key, Alt with a control character (AltGr types printable ones only), and every
+    // character beyond ASCII as speciale, one key that means nothing; or nessuno.
     int tasto(const EventoTasto& evento);
+
+    // The focus left the console or came back: a Windows key let go meanwhile sent no release
+    // here.
+    void fuocoCambiato() { windowsPremuti = 0; }
 
     // How many of the events already waiting after a key that typed an ASCII character are the
     // marks that join it (a combining accent after a letter: a decomposed character, as a paste
@@ -75,13 +82,23 @@ public:
     // which is then no ASCII character. 0 when the next character typed is no such mark.
     static std::size_t segniDopo(const EventoTasto* inAttesa, std::size_t quanti);
 
+    // How many of the events already waiting after `tasto` are the rest of an escape sequence
+    // that wine did not know and handed over as Alt with its introducer (Alt+[ or Alt+O) and
+    // plain keys: up to the sequence's final byte, as the input core reads a terminal's. 0 after
+    // any other key.
+    static std::size_t restoDellaSequenza(const EventoTasto& tasto, const EventoTasto* inAttesa,
+                                          std::size_t quanti);
+
 private:
     int carattere(const EventoTasto& evento);
     int alRilascio(const EventoTasto& evento);
+    void tieniIWindows(const EventoTasto& evento);
 
     bool primaMetaInArrivo = false;
     // The keypad's digits pressed since Alt was, for the character they compose.
     int cifreConAlt = 0;
+    // The Windows keys held down, one bit each: the console sets no state of theirs on a key.
+    unsigned windowsPremuti = 0;
 };
 
 } // namespace tasti

@@ -185,8 +185,8 @@ bool Decodificatore::seguonoSegni() {
             }
             carattere += static_cast<char>(seguente);
         }
-        const bool segno = annunciati > 1 && carattere.size() == annunciati &&
-                           testo::segnoCombinante(carattere, 0, annunciati);
+        const bool segno =
+            carattere.size() == annunciati && testo::siUnisce(carattere, 0, annunciati);
         if (!segno) {
             restituisci(carattere);
             return presi;

@@ -127,7 +127,7 @@ std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n)
     return in(punto, larghi) ? 2 : 1;
 }
 
-bool segnoCombinante(const std::string& s, std::size_t i, std::size_t n) {
+bool siUnisce(const std::string& s, std::size_t i, std::size_t n) {
     return n > 1 && in(puntoDiCodice(s, i, n), segni);
 }
 

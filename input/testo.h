@@ -35,9 +35,10 @@ std::size_t inizioDelCarattere(const std::string& s, std::size_t i);
 // most emoji, 0 for combining marks, 1 otherwise.
 std::size_t colonneCarattere(const std::string& s, std::size_t i, std::size_t n);
 
-// Whether the character of `n` bytes at `i` is a combining mark that takes no column (an accent
-// to put on the letter before it); a format character of no width (U+200B, U+FEFF) is not.
-bool segnoCombinante(const std::string& s, std::size_t i, std::size_t n);
+// Whether the character of `n` bytes at `i` joins the one before it, as a key typed after a
+// letter: a combining mark, with no column of its own or with one (a spacing mark, U+1D165); a
+// format character of no width (U+200B, U+FEFF) does not.
+bool siUnisce(const std::string& s, std::size_t i, std::size_t n);
 
 // Whether the character of `n` bytes at `i` is one of the C1 controls U+0080 to U+009F.
 bool controlloC1(const std::string& s, std::size_t i, std::size_t n);

@@ -461,6 +461,10 @@ TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
     for (const std::string& lettera : lettere) {
         finestra->scrivi(lettera);
     }
+    // So is a command's letter with a combining mark beyond the BMP after it, a surrogate pair
+    // at the console: U+101FD, and the spacing mark U+1D165.
+    const std::string conSegni = "65 f0 90 87 bd 65 f0 9d 85 a5 63 f0 90 87 bd";
+    finestra->premi("-H " + conSegni);
     // v comes after them all: the listing shows, and nothing that another command would bring.
     finestra->premi("v");
     attendiRiga("Nessun giocatore inserito!!");
@@ -484,6 +488,7 @@ TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
     attendiRiga("[t] -> termina");
     const std::vector<std::string> estrazione = finestra->righe();
     finestra->scrivi(tutte); // typed ahead, all at once
+    finestra->premi("-H " + conSegni);
     // v comes after them all: the cards show under the same draw, which no letter ended.
     finestra->premi("v");
     attendiRiga("Giocatore n.2 : Bruno");
@@ -531,6 +536,101 @@ TEST(WindowsInTmux, TastiDigitatiPrimaRestanoInOrdine) {
         60s))
         << testing::PrintToString(finestra->righe());
     finestra->premi("k");
+}
+
+} // namespace
+
+namespace {
+
+// Wine's console in a terminal turns Alt with a control (ESC DEL for Alt+Backspace, ESC LF for
+// Alt+keypad Enter and Alt+Ctrl+J) into the control with Alt and Ctrl held, as AltGr is: at a
+// number neither erases nor confirms, and the digits typed after them follow the first.
+TEST(WindowsInTmux, AltConUnControlloNonAgisceSulNumero) {
+    RICHIEDE(Requisito::consoleWindows);
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const auto finestra = finestraWindows(100, 40, "sleep 120");
+    ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
+    finestra->premi("1");
+    ASSERT_TRUE(finestra->attendiRiga("        quanti giocatori vuoi inserire ? :", 60s));
+    finestra->premi("1 2");
+    ASSERT_TRUE(finestra->attendiRiga("        quanti giocatori vuoi inserire ? : 12", 60s));
+    finestra->premi("-H 1b 7f");
+    finestra->premi("-H 1b 0a");
+    finestra->premi("-H 1b 0d");
+    finestra->premi("3");
+    EXPECT_TRUE(finestra->attendiRiga("        quanti giocatori vuoi inserire ? : 123", 60s))
+        << testing::PrintToString(finestra->righe());
+    EXPECT_EQ(conRighe(finestra->righe(), "Nome :"), 0u)
+        << testing::PrintToString(finestra->righe());
+}
+
+// Escape sequences wine's console does not know come as Alt with their introducer and a plain key
+// for each byte after it: what follows up to the final byte belongs to the sequence, and none of
+// its letters is a command, at the menu or in a match.
+TEST(WindowsInTmux, SequenzeIgnoteNonSonoComandi) {
+    RICHIEDE(Requisito::consoleWindows);
+    if (!FinestraTmux::disponibile()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const auto finestra = finestraWindows(100, 60, "echo STATO=$?; sleep 120");
+    const auto attendiRiga = [&](const std::string& testo) {
+        return finestra->attendiChe(
+            [&](const std::vector<std::string>& righe) { return conRighe(righe, testo) > 0; }, 60s);
+    };
+    const std::string avviso = "devi inserire almeno due giocatori!!";
+    // urxvt's Shift+Right, CSI v and e, SS3 e, rxvt's Ctrl+F1 and Shift+Insert, a CSI u key.
+    const std::vector<std::string> sequenze = {"1b 5b 63",
+                                               "1b 5b 76",
+                                               "1b 5b 65",
+                                               "1b 4f 65",
+                                               "1b 5b 31 31 5e",
+                                               "1b 5b 32 24",
+                                               "1b 5b 31 30 31 3b 35 75"};
+    ASSERT_TRUE(attendiRiga("scelta :"));
+    // Each at the menu, then 3, which warns that two players are needed: the game is still at
+    // the menu, and took the 3 as the menu's.
+    for (const std::string& sequenza : sequenze) {
+        finestra->premi("-H " + sequenza + " 33");
+        ASSERT_TRUE(attendiRiga(avviso))
+            << sequenza << " " << testing::PrintToString(finestra->righe());
+        finestra->premi("k");
+        ASSERT_TRUE(finestra->attendiChe(
+            [&](const std::vector<std::string>& righe) { return conRighe(righe, avviso) == 0; },
+            60s));
+    }
+    for (const char* nome : {"Anna", "Bruno"}) {
+        finestra->premi("1");
+        ASSERT_TRUE(attendiRiga("quanti giocatori vuoi inserire ? :"));
+        finestra->premi("1 Enter");
+        ASSERT_TRUE(attendiRiga("Nome :"));
+        finestra->scrivi(nome);
+        finestra->premi("Enter");
+        ASSERT_TRUE(attendiRiga("Quantita' schede ? :"));
+        finestra->premi("1 Enter");
+        ASSERT_TRUE(attendiRiga("scelta :"));
+    }
+    finestra->premi("3");
+    ASSERT_TRUE(attendiRiga("[t] -> termina"));
+    const std::string numero = rigaDelNumero(finestra->righe());
+    // All of them typed ahead, then v: the cards show under the same draw, which none ended.
+    std::string tutte;
+    for (const std::string& sequenza : sequenze) {
+        tutte += " " + sequenza;
+    }
+    finestra->premi("-H" + tutte + " 76");
+    ASSERT_TRUE(attendiRiga("Giocatore n.2 : Bruno")) << testing::PrintToString(finestra->righe());
+    EXPECT_EQ(rigaDelNumero(finestra->righe()), numero)
+        << testing::PrintToString(finestra->righe());
+    finestra->premi("t");
+    ASSERT_TRUE(attendiRiga("[t] -> termina"));
+    finestra->premi("t");
+    ASSERT_TRUE(attendiRiga("Partita terminata!!"));
+    finestra->premi("k");
+    ASSERT_TRUE(attendiRiga("scelta :"));
+    finestra->premi("e");
+    EXPECT_TRUE(attendiRiga("STATO=0"));
 }
 
 } // namespace

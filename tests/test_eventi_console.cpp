@@ -119,7 +119,48 @@ const Caso casi[] = {
     {"tastoMortoPoiLaSuaLettera", {giu(vkAGrave, 0), giu('E', u'\u00ea')}, {S, S}},
     {"tastoSenzaCarattere", {giu(0xB3 /* media */, 0)}, {S}},
     {"tabEControlli", {giu(vkTab, u'\t'), giu('A', 0x01, ctrlSinistro)}, {'\t', 1}},
+    // Wine's console in a terminal turns ESC and a control into the control with Alt, and with
+    // Ctrl too where the control has a key of Ctrl's (ESC DEL is Alt+Ctrl+Backspace, ESC LF
+    // Alt+Ctrl+Enter): Alt+Backspace, Alt+keypad Enter, Alt+Ctrl+J. No AltGr types a control.
+    {"altConUnControllo",
+     {giu(vkAlt, 0, altSinistro), giu(vkCtrl, 0, altSinistro | ctrlSinistro),
+      giu(vkBackspace, 0x7F, altSinistro | ctrlSinistro),
+      su(vkBackspace, 0x7F, altSinistro | ctrlSinistro), su(vkCtrl, 0, altSinistro), su(vkAlt, 0),
+      giu(vkInvio, u'\n', altSinistro | ctrlSinistro), giu(vkInvio, u'\r', altSinistro),
+      giu(vkInvio, u'\r', altDestro | ctrlSinistro), giu(vkBackspace, 0x08, altSinistro),
+      giu('A', 0x01, altSinistro | ctrlSinistro), giu(vkTab, u'\t', altSinistro)},
+     {N, N, S, N, N, N, S, S, S, S, S, S}},
+    {"ctrlCConAlt", {giu('C', 0x03, altSinistro | ctrlSinistro)}, {3}},
+    // Ctrl-Break comes from wine's window console as a key that types nothing, whose release
+    // wine names Pause: it ends the game as Ctrl-C does.
+    {"ctrlInterruzione",
+     {giu(vkCtrl, 0, ctrlSinistro), giu(vkInterruzione, 0, ctrlSinistro), su(vkCtrl), su(vkPausa)},
+     {N, 3, N, N}},
+    // A Windows key sets no state on the keys pressed with it; its release may carry their
+    // character, as Alt's does under wine.
+    {"windowsConUnTasto",
+     {giu(vkWinSinistro, 0, 0x100), giu('E', u'e'), su(vkWinSinistro, u'e', 0x100), su('E'),
+      giu('E', u'e')},
+     {N, S, N, N, 'e'}},
+    {"windowsLasciatoDopo",
+     {giu(vkWinDestro, 0, 0x100), giu('1', u'1'), giu('V', u'v'), su('V', u'v'),
+      su(vkWinDestro, 0, 0x100), giu('V', u'v')},
+     {N, S, S, N, N, 'v'}},
+    {"dueWindowsUnoLasciato",
+     {giu(vkWinSinistro, 0), giu(vkWinDestro, 0), su(vkWinSinistro), giu('C', u'c'),
+      su(vkWinDestro), giu('C', u'c')},
+     {N, N, N, S, N, 'c'}},
 };
+
+// A Windows key let go while another window had the focus sends this console no release: once
+// the focus has moved, the keys act again.
+TEST(TastiDaEventiFuoco, UnCambioDiFuocoLasciaIlTastoWindows) {
+    tasti::TastiDaEventi lettore;
+    EXPECT_EQ(lettore.tasto(giu(vkWinSinistro, 0, 0x100)), N);
+    EXPECT_EQ(lettore.tasto(giu('E', u'e')), S);
+    lettore.fuocoCambiato();
+    EXPECT_EQ(lettore.tasto(giu('E', u'e')), 'e');
+}
 
 INSTANTIATE_TEST_SUITE_P(Tabella, TastiDaEventi, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso>& info) { return info.param.nome; });
@@ -149,10 +190,96 @@ const CasoSegni casiSegni[] = {
     {"accentoPoiLettera", {giu(vkPacchetto, u'\u0301'), giu('X', u'x')}, 1},
     {"unCarattereLargoNonESegno", {giu(vkPacchetto, u'\u4e00')}, 0},
     {"unaLetteraAccentataNonESegno", {giu(vkPacchetto, u'\u00e9')}, 0},
+    // Beyond the BMP a mark comes as a surrogate pair, an event each half, as wine gives it.
+    {"unSegnoInDueMeta",
+     {su('E', u'e'), giu(0, u'\xd800'), su(0, u'\xd800'), giu(0, u'\xddfd'), su(0, u'\xddfd')},
+     4},
+    {"segnoInDueMetaPoiLettera",
+     {giu(0, u'\xd834'), giu(0, u'\xdd67'), giu(vkPacchetto, u'\u0301'), giu('X', u'x')},
+     3},
+    {"unSegnoSpaziatoInDueMeta", {giu(0, u'\xd834'), giu(0, u'\xdd65')}, 2},
+    {"unSegnoSpaziatoDelBmp", {giu(vkPacchetto, u'\u093e')}, 1},
+    {"unEmojiNonESegno", {giu(0, u'\xd83d'), giu(0, u'\xde00')}, 0},
+    {"mezzaCoppiaSenzaLaSeconda", {giu(0, u'\xd800'), giu('X', u'x')}, 0},
+    {"mezzaCoppiaInFondo", {giu(0, u'\xd800')}, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tabella, SegniDopo, testing::ValuesIn(casiSegni),
                          [](const testing::TestParamInfo<CasoSegni>& info) {
+                             return info.param.nome;
+                         });
+
+// Wine's console in a terminal hands an escape sequence it does not know over as Alt with its
+// introducer and a plain key for each byte after it, with Shift where the byte needs it.
+std::vector<tasti::EventoTasto> comeDaWine(const std::string& resto, bool ss3 = false) {
+    std::vector<tasti::EventoTasto> eventi = {ss3 ? su('O', u'O') : su(0xDB, u'['), su(vkAlt)};
+    for (const char c : resto) {
+        const auto carattere = static_cast<char16_t>(static_cast<unsigned char>(c));
+        const bool shift = c == '^' || c == '$' || c == '~' || (c >= 'A' && c <= 'Z');
+        if (shift) {
+            eventi.push_back(giu(vkShift, 0, maiuscole));
+        }
+        const std::uint32_t stato = shift ? maiuscole : 0;
+        eventi.push_back(giu(0, carattere, stato));
+        eventi.push_back(su(0, carattere, stato));
+        if (shift) {
+            eventi.push_back(su(vkShift));
+        }
+    }
+    return eventi;
+}
+
+struct CasoSequenza {
+    const char* nome;
+    tasti::EventoTasto tasto;
+    std::vector<tasti::EventoTasto> inAttesa;
+    std::size_t presi;
+    friend void PrintTo(const CasoSequenza& caso, std::ostream* os) { *os << caso.nome; }
+};
+
+class RestoDellaSequenza : public testing::TestWithParam<CasoSequenza> {};
+
+// What follows Alt+[ or Alt+O up to the sequence's final byte belongs to it: its letters, which
+// are commands alone (c, v, e, t, 1, 2), are no keys.
+TEST_P(RestoDellaSequenza, FinoAlFinale) {
+    const auto& caso = GetParam();
+    EXPECT_EQ(tasti::TastiDaEventi::restoDellaSequenza(caso.tasto, caso.inAttesa.data(),
+                                                       caso.inAttesa.size()),
+              caso.presi);
+}
+
+const tasti::EventoTasto altParentesi = giu(0xDB, u'[', altSinistro);
+const tasti::EventoTasto altO = giu('O', u'O', altSinistro | maiuscole);
+
+// The events of comeDaWine up to a byte's press: the release of [ and of Alt come first.
+constexpr std::size_t finoAl(std::size_t byte, std::size_t conShift = 0) {
+    return 2 + 2 * byte - 1 + conShift;
+}
+
+const CasoSequenza casiSequenza[] = {
+    {"rxvtShiftDestra", altParentesi, comeDaWine("c"), finoAl(1)},
+    {"csiV", altParentesi, comeDaWine("v"), finoAl(1)},
+    {"csiE", altParentesi, comeDaWine("e"), finoAl(1)},
+    {"ss3E", altO, comeDaWine("e", true), finoAl(1)},
+    {"rxvtCtrlF1", altParentesi, comeDaWine("11^"), finoAl(3, 1)},
+    {"rxvtShiftIns", altParentesi, comeDaWine("2$"), finoAl(2, 1)},
+    {"csiU", altParentesi, comeDaWine("101;5u"), finoAl(6)},
+    {"consoleLinuxF1", altParentesi, comeDaWine("[A"), finoAl(2, 1)},
+    {"poiUnComando", altParentesi, comeDaWine("ce"), finoAl(1)},
+    {"tagliataDaUnControllo", altParentesi, {giu('1', u'1'), giu(vkInvio, u'\r')}, 1},
+    {"tagliataDaUnAltroAlt", altParentesi, {giu('1', u'1'), giu(0xDB, u'[', altSinistro)}, 1},
+    {"tagliataDaUnaFreccia", altParentesi, {giu(vkSinistra, 0), giu('c', u'c')}, 0},
+    {"ss3NonPrendeIntermedi", altO, {giu(0, u' '), giu('E', u'e')}, 0},
+    {"nienteInAttesa", altParentesi, {}, 0},
+    {"soloIRilasci", altParentesi, comeDaWine(""), 0},
+    {"parentesiSenzaAlt", giu(0xDB, u'['), comeDaWine("c"), 0},
+    {"altGrParentesi", giu(0xBA, u'[', altDestro | ctrlSinistro), comeDaWine("c"), 0},
+    {"altConUnAltraLettera", giu('X', u'x', altSinistro), comeDaWine("c"), 0},
+    {"ilRilascioDiAltO", su('O', u'O', altSinistro), comeDaWine("e", true), 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabella, RestoDellaSequenza, testing::ValuesIn(casiSequenza),
+                         [](const testing::TestParamInfo<CasoSequenza>& info) {
                              return info.param.nome;
                          });
 

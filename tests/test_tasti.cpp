@@ -60,6 +60,10 @@ const Caso casi[] = {
     // A decomposed character is no ASCII key: e and U+0301 together are a key without meaning.
     {"letteraEUnSegno", codiciDi("e\xcc\x81"), {S, F}},
     {"letteraEDueSegniPoiUnaLettera", codiciDi("e\xcc\x81\xcc\xa3x"), {S, 'x', F}},
+    // Beyond the BMP too, and a spacing mark as well, which takes a column of its own.
+    {"letteraEUnSegnoOltreIlBmp", codiciDi("e\xf0\x90\x87\xbd"), {S, F}},
+    {"letteraEUnSegnoSpaziato", codiciDi("c\xf0\x9d\x85\xa5v"), {S, 'v', F}},
+    {"letteraEUnaVocaleDevanagari", codiciDi("t\xe0\xa4\xbe"), {S, F}},
     {"unSegnoDopoUnaPausaNonSiUnisce", {'e', T, 0xCC, 0x81}, {'e', 0xCC, 0x81, F}},
     {"letteraPoiLetteraAccentata", codiciDi("e\xc3\xa9"), {'e', 0xC3, 0xA9, F}},
     {"letteraPoiCarattereLargo", codiciDi("e\xe4\xb8\x80"), {'e', 0xE4, 0xB8, 0x80, F}},

@@ -65,9 +65,10 @@ tasti::EventoTasto comeEvento(const INPUT_RECORD& evento) {
             static_cast<std::uint32_t>(tasto.dwControlKeyState)};
 }
 
-// After an ASCII character, the combining marks already waiting that join it (a decomposed é
-// from a paste): taken with it, they make it a character beyond ASCII.
-bool seguonoSegni(HANDLE ingresso) {
+// Takes the events already waiting that `quanti` counts as part of the key just read: after an
+// ASCII character the combining marks that join it (a decomposed é from a paste), after Alt+[ or
+// Alt+O the rest of a sequence wine did not know. Whether it took any.
+template <typename Conta> bool prendiInAttesa(HANDLE ingresso, Conta quanti) {
     constexpr DWORD guardati = 64;
     INPUT_RECORD inAttesa[guardati];
     DWORD presenti = 0;
@@ -78,16 +79,16 @@ bool seguonoSegni(HANDLE ingresso) {
     for (DWORD i = 0; i < presenti; ++i) {
         eventi[i] = comeEvento(inAttesa[i]);
     }
-    const std::size_t segni = tasti::TastiDaEventi::segniDopo(eventi, presenti);
+    const std::size_t presi = quanti(eventi, presenti);
     DWORD tolti = 0;
-    return segni > 0 &&
-           ReadConsoleInputW(ingresso, inAttesa, static_cast<DWORD>(segni), &tolti) != 0;
+    return presi > 0 &&
+           ReadConsoleInputW(ingresso, inAttesa, static_cast<DWORD>(presi), &tolti) != 0;
 }
 
 // The next key from the console's own input events, which carry each character as UTF-16 and
 // each special key by its virtual-key code, whatever the code page; fine once the console's
-// input is gone. Mouse, focus and size events are no keys. A key repeated by holding it down
-// comes as an event a repeat.
+// input is gone. Mouse and size events are no keys; a change of focus lets go of the keys held.
+// A key repeated by holding it down comes as an event a repeat.
 int tastoDallaConsole() {
     const HANDLE ingresso = GetStdHandle(STD_INPUT_HANDLE);
     for (;;) {
@@ -96,12 +97,22 @@ int tastoDallaConsole() {
         if (ReadConsoleInputW(ingresso, &evento, 1, &letti) == 0) {
             return tasti::fine;
         }
+        if (letti == 1 && evento.EventType == FOCUS_EVENT) {
+            tastiDaEventi.fuocoCambiato();
+        }
         if (letti == 0 || evento.EventType != KEY_EVENT) {
             continue;
         }
-        const int codice = tastiDaEventi.tasto(comeEvento(evento));
-        if (codice >= ' ' && codice < 0x7F && seguonoSegni(ingresso)) {
+        const tasti::EventoTasto letto = comeEvento(evento);
+        const int codice = tastiDaEventi.tasto(letto);
+        if (codice >= ' ' && codice < 0x7F &&
+            prendiInAttesa(ingresso, tasti::TastiDaEventi::segniDopo)) {
             return tasti::speciale;
+        }
+        if (codice == tasti::speciale) {
+            prendiInAttesa(ingresso, [&letto](const tasti::EventoTasto* eventi, std::size_t n) {
+                return tasti::TastiDaEventi::restoDellaSequenza(letto, eventi, n);
+            });
         }
         if (codice != tasti::TastiDaEventi::nessuno) {
             return codice;
