@@ -22,7 +22,7 @@ constexpr std::uint64_t intestazioneDelBlocco = 16;
 constexpr std::uint64_t byteStimatiPerGiocatore = sizeof(Giocatore) + intestazioneDelBlocco;
 
 bool schedeInMemoria(const Elenco& giocatori, int richieste) {
-    return schedeStannoInMemoria(schedeNelRoster(giocatori) + static_cast<std::uint64_t>(richieste),
+    return schedeStannoInMemoria(giocatori.schede() + static_cast<std::uint64_t>(richieste),
                                  memoriaFisica(), spazioDelProcesso());
 }
 
@@ -84,14 +84,6 @@ bool schedeStannoInMemoria(std::uint64_t schede, std::uint64_t memoria, std::uin
     return memoria == 0 || schede <= memoria / 2 / (byteStimatiPerScheda * copieDelRoster);
 }
 
-std::uint64_t schedeNelRoster(const Elenco& giocatori) {
-    std::uint64_t schede = 0;
-    for (const Giocatore& giocatore : giocatori) {
-        schede += giocatore.getSchede().size();
-    }
-    return schede;
-}
-
 void aggiungiGiocatori(Elenco& giocatori) {
     titolo();
     std::cout << "\n\tInserimento dei giocatori\n\n";
@@ -113,7 +105,7 @@ Giocatore nuovoGiocatore(const std::string& nome, int schede) {
 }
 
 Elenco copiaElenco(const Elenco& giocatori) {
-    const std::uint64_t schede = schedeNelRoster(giocatori);
+    const std::uint64_t schede = giocatori.schede();
     preparaMemoria(schede * byteStimatiPerScheda + giocatori.size() * byteStimatiPerGiocatore);
     RigaAvanzamento riga("\tcopia delle schede", static_cast<std::size_t>(schede));
     Elenco copia;
@@ -176,7 +168,7 @@ void annunciaSchede(const Elenco& giocatori) {
         annunciati.push_back(std::move(annunciato));
     }
     if (massimo > 0) {
-        terminale::notificaSchede(annunciati, schedeNelRoster(giocatori));
+        terminale::notificaSchede(annunciati, giocatori.schede());
     }
 }
 
