@@ -10,13 +10,23 @@
 #define TOMBOLA_PAGINE_GRANDI 1
 #endif
 
-std::uint64_t memoriaFisica() {
+namespace {
+
+std::uint64_t memoriaDellaMacchina() {
     const long pagine = sysconf(_SC_PHYS_PAGES);
     const long dimensione = sysconf(_SC_PAGESIZE);
     if (pagine <= 0 || dimensione <= 0) {
         return 0;
     }
     return static_cast<std::uint64_t>(pagine) * static_cast<std::uint64_t>(dimensione);
+}
+
+} // namespace
+
+// Asked once: every card count typed asks for it, and the machine's memory stays as it is.
+std::uint64_t memoriaFisica() {
+    static const std::uint64_t memoria = memoriaDellaMacchina();
+    return memoria;
 }
 
 std::uint64_t spazioDelProcesso() {
