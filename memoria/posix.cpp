@@ -7,6 +7,8 @@
 
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 #include <malloc.h>
+#include <system_error>
+#include <thread>
 #define TOMBOLA_PAGINE_GRANDI 1
 #endif
 
@@ -50,6 +52,49 @@ constexpr std::uintptr_t paginaGrande = std::uintptr_t{2} << 20;
 // Below this a roster is built quickly enough from ordinary pages.
 constexpr std::uint64_t sogliaPreparazione = std::uint64_t{4} << 20;
 
+#ifdef MADV_POPULATE_WRITE
+
+// The first touch of each fresh page, the slow part of filling memory on this kind of machine,
+// is made on a thread of its own while the work fills the same memory from its start: the kernel
+// backs, zeroed, the pages the work has not reached yet, and leaves alone those it has. The
+// thread writes nothing of its own, so it cannot race the work.
+class Riempitore {
+public:
+    ~Riempitore() { attendi(); }
+
+    void riempi(std::uintptr_t inizio, std::uintptr_t fine) {
+        attendi();
+        try {
+            filo = std::thread([inizio, fine] {
+                // Advice only: a kernel without it leaves the touches to the work.
+                madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_POPULATE_WRITE);
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the work touches its pages itself.
+        }
+    }
+
+private:
+    void attendi() {
+        if (filo.joinable()) {
+            filo.join();
+        }
+    }
+
+    std::thread filo;
+};
+
+void riempiInAnticipo(std::uintptr_t inizio, std::uintptr_t fine) {
+    static Riempitore riempitore;
+    riempitore.riempi(inizio, fine);
+}
+
+#else
+
+void riempiInAnticipo(std::uintptr_t, std::uintptr_t) {}
+
+#endif
+
 void consigliaPagineGrandi(void* blocco, std::size_t byte) {
     const auto indirizzo = reinterpret_cast<std::uintptr_t>(blocco);
     const std::uintptr_t inizio = (indirizzo + paginaGrande - 1) & ~(paginaGrande - 1);
@@ -57,6 +102,7 @@ void consigliaPagineGrandi(void* blocco, std::size_t byte) {
     if (fine > inizio) {
         // Advice only: a system that refuses it still gives ordinary pages.
         madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
+        riempiInAnticipo(inizio, fine);
     }
 }
 
