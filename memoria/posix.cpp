@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#include <csignal>
 #include <malloc.h>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #define TOMBOLA_PAGINE_GRANDI 1
@@ -64,6 +66,12 @@ public:
 
     void riempi(std::uintptr_t inizio, std::uintptr_t fine) {
         attendi();
+        // The thread is born with every signal blocked, so that the game's handlers, which a
+        // stop, a resume or a resize must reach, always run on the game's own thread.
+        sigset_t tutti;
+        sigset_t prima;
+        sigfillset(&tutti);
+        pthread_sigmask(SIG_BLOCK, &tutti, &prima);
         try {
             filo = std::thread([inizio, fine] {
                 // Advice only: a kernel without it leaves the touches to the work.
@@ -72,6 +80,7 @@ public:
         } catch (const std::system_error&) {
             // No thread to spare: the work touches its pages itself.
         }
+        pthread_sigmask(SIG_SETMASK, &prima, nullptr);
     }
 
 private:
