@@ -660,6 +660,11 @@ private:
 // blocks and the game need not write at every key.
 TEST(SessioneSuPipe, OgniDomandaArrivaPrimaDellaRisposta) {
     RICHIEDE(Requisito::pipe);
+    if (giocoWindows()) {
+        // After a key the game looks for marks already there; wine cannot peek into a pipe
+        // (PeekNamedPipe answers ERROR_NOT_SUPPORTED), so that look waits for the next bytes.
+        GTEST_SKIP() << "under wine a look into a pipe waits for the next bytes";
+    }
     SessionePipe sessione;
     ASSERT_TRUE(sessione.avviata());
     ASSERT_TRUE(sessione.attendi("scelta : ")) << sessione.output();
