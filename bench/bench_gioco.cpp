@@ -25,7 +25,7 @@
 
 namespace {
 
-using Roster = std::vector<Giocatore>;
+using Roster = Elenco;
 
 // The allocator's policy, as the game sets it at its start.
 const bool memoriaImpostata = (impostaMemoriaDelProcesso(), true);

@@ -32,14 +32,14 @@ std::size_t partiPerLaMacchina(std::uint64_t schede) {
 } // namespace
 
 ControlloGiocatori::ControlloGiocatori(Elenco& elenco) : giocatori(elenco) {
-    const std::uint64_t schede = schedeNelRoster(giocatori);
+    const std::uint64_t schede = giocatori.schede();
     dividi(schede, threadPerLaMacchina(schede), partiPerLaMacchina(schede));
 }
 
 ControlloGiocatori::ControlloGiocatori(Elenco& elenco, std::size_t threadRichiesti,
                                        std::size_t partiRichieste)
     : giocatori(elenco) {
-    dividi(schedeNelRoster(giocatori), threadRichiesti, partiRichieste);
+    dividi(giocatori.schede(), threadRichiesti, partiRichieste);
 }
 
 void ControlloGiocatori::dividi(std::uint64_t totale, std::size_t threadRichiesti,

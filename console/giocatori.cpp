@@ -27,7 +27,7 @@ constexpr std::uint64_t margineFisso = std::uint64_t{4} << 20;
 constexpr std::uint64_t parteDelMargine = 128;
 
 bool schedeInMemoria(const Elenco& giocatori, int richieste) {
-    const std::uint64_t nelRoster = schedeNelRoster(giocatori);
+    const std::uint64_t nelRoster = giocatori.schede();
     return schedeStannoInMemoria(
         nelRoster + static_cast<std::uint64_t>(richieste), memoriaFisica(),
         spazioPerLeSchede(spazioDelProcesso(), spazioOccupato(), nelRoster));
@@ -101,14 +101,6 @@ std::uint64_t spazioPerLeSchede(std::uint64_t spazio, std::uint64_t occupato,
     return spazio > tolti ? spazio - tolti : 0;
 }
 
-std::uint64_t schedeNelRoster(const Elenco& giocatori) {
-    std::uint64_t schede = 0;
-    for (const Giocatore& giocatore : giocatori) {
-        schede += giocatore.getSchede().size();
-    }
-    return schede;
-}
-
 void aggiungiGiocatori(Elenco& giocatori) {
     titolo();
     std::cout << "\n\tInserimento dei giocatori\n\n";
@@ -130,7 +122,7 @@ Giocatore nuovoGiocatore(const std::string& nome, int schede) {
 }
 
 Elenco copiaElenco(const Elenco& giocatori) {
-    const std::uint64_t schede = schedeNelRoster(giocatori);
+    const std::uint64_t schede = giocatori.schede();
     preparaMemoria(schede * byteStimatiPerScheda + giocatori.size() * byteStimatiPerGiocatore);
     RigaAvanzamento riga("\tcopia delle schede", static_cast<std::size_t>(schede));
     Elenco copia;
@@ -193,7 +185,7 @@ void annunciaSchede(const Elenco& giocatori) {
         annunciati.push_back(std::move(annunciato));
     }
     if (massimo > 0) {
-        terminale::notificaSchede(annunciati, schedeNelRoster(giocatori));
+        terminale::notificaSchede(annunciati, giocatori.schede());
     }
 }
 

@@ -1,19 +1,14 @@
 #pragma once
 
 #include "Giocatore.h"
+#include "elenco.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-// The roster: players in the order they were added; names need not be unique.
-using Elenco = std::vector<Giocatore>;
-
 void aggiungiGiocatori(Elenco& giocatori);
-
-// The cards of every player together.
-std::uint64_t schedeNelRoster(const Elenco& giocatori);
 
 // Whether a roster of this many cards may be built: with a match's copy and the copy its listing
 // makes it fits in half the machine's memory (0 when unknown), and the roster itself in what

@@ -50,7 +50,7 @@ void giocaFinoAllUscita() {
 // The whole run at the terminal, which is left as it was found when it ends.
 void gioca() {
     terminale::SessioneTerminale sessione;
-    inizializzaCasuale(semeDa(terminale::oraDellAvvio(), terminale::processo()));
+    inizializzaCasualeDallAvvio(terminale::oraDellAvvio(), terminale::processo());
     try {
         giocaFinoAllUscita();
     } catch (const std::bad_alloc&) {

@@ -28,10 +28,12 @@ std::string digitaVoce(const std::function<int()>& leggiTasto) {
         const char tasto = tasti::comando(leggiTasto());
         const bool cifra = tasto >= '0' && tasto <= '9';
         if ((cifra && voce.size() < limiteDigitazione) || (tasto == '-' && voce.empty())) {
-            std::cout << tasto << std::flush;
+            std::cout << tasto;
+            terminale::mostra();
             voce.push_back(tasto);
         } else if (tasto == tasti::cancella && !voce.empty()) {
-            std::cout << "\b \b" << std::flush;
+            std::cout << "\b \b";
+            terminale::mostra();
             voce.pop_back();
         } else if (tasto == tasti::invio) {
             return voce;
@@ -58,7 +60,8 @@ int readInt(const char* prompt, const std::function<int()>& leggiTasto) {
         if (voce.empty()) {
             std::cout << 0;
         }
-        std::cout << std::endl;
+        std::cout << '\n';
+        terminale::mostra();
         if (!rifiutato) {
             return static_cast<int>(valore);
         }

@@ -13,14 +13,13 @@ void inizializzaCasuale(std::uint32_t seme) {
     generatore.seed(seme);
 }
 
-// SplitMix64's finaliser: every bit of the time and the process reaches every bit of the seed.
-std::uint32_t semeDa(std::int64_t nanosecondi, std::uint32_t processo) {
-    std::uint64_t z = static_cast<std::uint64_t>(nanosecondi) ^
-                      (static_cast<std::uint64_t>(processo) << 32 | processo);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    z ^= z >> 31;
-    return static_cast<std::uint32_t>(z ^ (z >> 32));
+// A seed sequence spreads all 96 bits over the generator's whole state: folding them into one
+// 32-bit seed first made two starts deal the same cards after some 77,000 of them.
+void inizializzaCasualeDallAvvio(std::int64_t nanosecondi, std::uint32_t processo) {
+    const auto tempo = static_cast<std::uint64_t>(nanosecondi);
+    std::seed_seq sequenza{static_cast<std::uint32_t>(tempo),
+                           static_cast<std::uint32_t>(tempo >> 32), processo};
+    generatore.seed(sequenza);
 }
 
 std::uint32_t prossimoCasuale() {

@@ -9,17 +9,31 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #ifdef MADV_HUGEPAGE
+#include <csignal>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
 #define TOMBOLA_PAGINE_GRANDI 1
 #endif
 #endif
 
-std::uint64_t memoriaFisica() {
+namespace {
+
+std::uint64_t memoriaDellaMacchina() {
     const long pagine = sysconf(_SC_PHYS_PAGES);
     const long dimensione = sysconf(_SC_PAGESIZE);
     if (pagine <= 0 || dimensione <= 0) {
         return 0;
     }
     return static_cast<std::uint64_t>(pagine) * static_cast<std::uint64_t>(dimensione);
+}
+
+} // namespace
+
+// Asked once: every card count typed asks for it, and the machine's memory stays as it is.
+std::uint64_t memoriaFisica() {
+    static const std::uint64_t memoria = memoriaDellaMacchina();
+    return memoria;
 }
 
 std::uint64_t spazioDelProcesso() {
@@ -80,6 +94,56 @@ constexpr std::uintptr_t paginaGrande = std::uintptr_t{2} << 20;
 // Below this a roster is built quickly enough from ordinary pages.
 constexpr std::uint64_t sogliaPreparazione = std::uint64_t{4} << 20;
 
+#ifdef MADV_POPULATE_WRITE
+
+// The first touch of each fresh page, the slow part of filling memory on this kind of machine,
+// is made on a thread of its own while the work fills the same memory from its start: the kernel
+// backs, zeroed, the pages the work has not reached yet, and leaves alone those it has. The
+// thread writes nothing of its own, so it cannot race the work.
+class Riempitore {
+public:
+    ~Riempitore() { attendi(); }
+
+    void riempi(std::uintptr_t inizio, std::uintptr_t fine) {
+        attendi();
+        // The thread is born with every signal blocked, so that the game's handlers, which a
+        // stop, a resume or a resize must reach, always run on the game's own thread.
+        sigset_t tutti;
+        sigset_t prima;
+        sigfillset(&tutti);
+        pthread_sigmask(SIG_BLOCK, &tutti, &prima);
+        try {
+            filo = std::thread([inizio, fine] {
+                // Advice only: a kernel without it leaves the touches to the work.
+                madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_POPULATE_WRITE);
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the work touches its pages itself.
+        }
+        pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    }
+
+private:
+    void attendi() {
+        if (filo.joinable()) {
+            filo.join();
+        }
+    }
+
+    std::thread filo;
+};
+
+void riempiInAnticipo(std::uintptr_t inizio, std::uintptr_t fine) {
+    static Riempitore riempitore;
+    riempitore.riempi(inizio, fine);
+}
+
+#else
+
+void riempiInAnticipo(std::uintptr_t, std::uintptr_t) {}
+
+#endif
+
 void consigliaPagineGrandi(void* blocco, std::size_t byte) {
     const auto indirizzo = reinterpret_cast<std::uintptr_t>(blocco);
     const std::uintptr_t inizio = (indirizzo + paginaGrande - 1) & ~(paginaGrande - 1);
@@ -87,6 +151,7 @@ void consigliaPagineGrandi(void* blocco, std::size_t byte) {
     if (fine > inizio) {
         // Advice only: a system that refuses it still gives ordinary pages.
         madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
+        riempiInAnticipo(inizio, fine);
     }
 }
 

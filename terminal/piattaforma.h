@@ -46,6 +46,11 @@ public:
     // line), where the platform cannot ask its console for the cursor's place.
     virtual bool tieneLaColonna() { return uscitaSuTerminale(); }
 
+    // Whether the output's pending text is written as the session reads more input, rather than
+    // before every key and word: where the input comes in blocks (a pipe's), a key already read
+    // in keeps no one waiting for the screen.
+    virtual bool scriveQuandoLegge() { return false; }
+
     // A key from a source of the platform's own rather than the session's decoder (the Windows
     // console's events); nothing where it has none.
     virtual std::optional<int> tastoProprio() { return std::nullopt; }

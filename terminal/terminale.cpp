@@ -31,6 +31,9 @@ void scriviDisegno(const std::string& disegno, const std::string&) {
 Sessione& sessione() {
     static Sessione istanza(
         [sotto = &piattaforma()](char* dove, std::size_t quanti, tasti::Attesa attesa) {
+            if (sotto->scriveQuandoLegge()) {
+                std::cout.flush();
+            }
             return sotto->leggi(dove, quanti, attesa);
         },
         piattaforma().bloccoDiLettura(), piattaforma().provenienza());
@@ -70,6 +73,12 @@ void ripristina() {
 }
 
 void terminaPerErrore(const char* cosa, int errore) {
+    // What was written before the fault is shown, unless writing it is the fault.
+    static bool scrittoIlResto = false;
+    if (!scrittoIlResto) {
+        scrittoIlResto = true;
+        std::cout.flush();
+    }
     piattaforma().esciPerErrore(std::string("tombola: ") + cosa + ": " + std::strerror(errore));
     std::_Exit(1); // not reached: a platform's end does not come back
 }
@@ -88,8 +97,14 @@ void domanda(Domanda chiesta) {
     }
 }
 
+void mostra() {
+    if (!piattaforma().scriveQuandoLegge()) {
+        std::cout.flush();
+    }
+}
+
 int leggiTasto(Domanda chiesta) {
-    std::cout.flush();
+    mostra();
     domanda(chiesta);
     const std::optional<int> proprio = piattaforma().tastoProprio();
     const int codice = proprio ? *proprio : sessione().decodificatore().tasto();
@@ -100,7 +115,7 @@ int leggiTasto(Domanda chiesta) {
 }
 
 std::string leggiParola() {
-    std::cout.flush();
+    mostra();
     domanda(Domanda::nome);
     return sessione().parole().prossima(
         [](std::string& riga) { return piattaforma().prossimaRiga(sessione(), riga); });
@@ -108,7 +123,8 @@ std::string leggiParola() {
 
 void pulisciSchermo() {
     if (!piattaforma().pulisciConMezziPropri()) {
-        std::cout << sequenzeDellaPulizia << std::flush;
+        std::cout << sequenzeDellaPulizia;
+        mostra();
     }
 }
 

@@ -35,7 +35,11 @@ int concludi(int stato);
 // that screen takes): a command at the main menu, a number, a name, any key, a match's command.
 enum class Domanda { menu, numero, nome, tasto, comandi };
 
-// Waits for one key and returns its code (see tasti.h), without echo. Flushes std::cout first.
+// Shows what std::cout holds: at once, or where the platform writes as it reads (input from a
+// pipe, whose next bytes may be read in already) at its next read, before the game can wait.
+void mostra();
+
+// Waits for one key and returns its code (see tasti.h), without echo. Shows std::cout first.
 // At end of input the terminal is restored and the program ends with status 0.
 int leggiTasto(Domanda domanda = Domanda::tasto);
 

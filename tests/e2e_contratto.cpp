@@ -17,11 +17,17 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <poll.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -607,6 +613,144 @@ TEST(IngressoNonBloccante, AttendeUnTastoInRitardo) {
     pty.digita("e");
     ASSERT_TRUE(pty.attendiFine(esito));
     EXPECT_EQ(esito.stato, 0);
+}
+
+// The game with its input and its output on two pipes, for a script that answers each prompt
+// only once it has seen it.
+class SessionePipe {
+public:
+    SessionePipe() {
+        int ingresso[2];
+        int uscita[2];
+        if (pipe(ingresso) != 0 || pipe(uscita) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t azioni;
+        posix_spawn_file_actions_init(&azioni);
+        posix_spawn_file_actions_adddup2(&azioni, ingresso[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&azioni, uscita[1], STDOUT_FILENO);
+        for (const int estremo : {ingresso[0], ingresso[1], uscita[0], uscita[1]}) {
+            posix_spawn_file_actions_addclose(&azioni, estremo);
+        }
+        std::vector<std::string> parole = comandoTombola();
+        std::vector<char*> argomenti;
+        for (std::string& parola : parole) {
+            argomenti.push_back(parola.data());
+        }
+        argomenti.push_back(nullptr);
+        if (posix_spawnp(&figlio, argomenti.front(), &azioni, nullptr, argomenti.data(), environ) !=
+            0) {
+            figlio = -1;
+        }
+        posix_spawn_file_actions_destroy(&azioni);
+        close(ingresso[0]);
+        close(uscita[1]);
+        scrittura = ingresso[1];
+        lettura = uscita[0];
+    }
+    ~SessionePipe() {
+        close(scrittura);
+        close(lettura);
+        if (figlio > 0) {
+            kill(figlio, SIGKILL);
+            waitpid(figlio, nullptr, 0);
+        }
+    }
+    SessionePipe(const SessionePipe&) = delete;
+    SessionePipe& operator=(const SessionePipe&) = delete;
+
+    bool avviata() const { return figlio > 0; }
+
+    // Sends the bytes; what is awaited next must come after them.
+    void scrivi(const std::string& byte) {
+        segno = letto.size();
+        ASSERT_EQ(write(scrittura, byte.data(), byte.size()), static_cast<ssize_t>(byte.size()));
+    }
+
+    // Whether `atteso` comes on the output, after the last bytes sent, within the time.
+    bool attendi(const std::string& atteso, std::chrono::milliseconds limite = 60s) {
+        const auto scadenza = std::chrono::steady_clock::now() + limite;
+        while (letto.find(atteso, segno) == std::string::npos) {
+            const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(
+                scadenza - std::chrono::steady_clock::now());
+            pollfd attesa{lettura, POLLIN, 0};
+            if (resto.count() <= 0 || poll(&attesa, 1, static_cast<int>(resto.count())) <= 0) {
+                return false;
+            }
+            char blocco[4096];
+            const ssize_t n = read(lettura, blocco, sizeof blocco);
+            if (n <= 0) {
+                return false;
+            }
+            letto.append(blocco, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // The exit status once the input is closed, -1 when it did not exit by itself in time.
+    int statoAllaFine(std::chrono::milliseconds limite = 60s) {
+        close(scrittura);
+        scrittura = -1;
+        const auto scadenza = std::chrono::steady_clock::now() + limite;
+        while (std::chrono::steady_clock::now() < scadenza) {
+            char blocco[4096];
+            pollfd attesa{lettura, POLLIN, 0};
+            if (poll(&attesa, 1, 100) > 0 && read(lettura, blocco, sizeof blocco) <= 0) {
+                int stato = 0;
+                const pid_t finito = waitpid(figlio, &stato, 0);
+                figlio = -1;
+                return finito > 0 && WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+            }
+        }
+        return -1;
+    }
+
+    const std::string& output() const { return letto; }
+
+private:
+    pid_t figlio = -1;
+    int scrittura = -1;
+    int lettura = -1;
+    std::string letto;
+    std::size_t segno = 0;
+};
+
+// A script on pipes that sends each answer only once it sees its prompt: whatever the game has
+// written is on the pipe before the game waits for more input, though a pipe's input is read in
+// blocks and the game need not write at every key.
+TEST(SessioneSuPipe, OgniDomandaArrivaPrimaDellaRisposta) {
+    RICHIEDE(Requisito::pipe);
+    if (giocoWindows()) {
+        // After a key the game looks for marks already there; wine cannot peek into a pipe
+        // (PeekNamedPipe answers ERROR_NOT_SUPPORTED), so that look waits for the next bytes.
+        GTEST_SKIP() << "under wine a look into a pipe waits for the next bytes";
+    }
+    SessionePipe sessione;
+    ASSERT_TRUE(sessione.avviata());
+    ASSERT_TRUE(sessione.attendi("scelta : ")) << sessione.output();
+    struct Passo {
+        std::string risposta;
+        std::string domanda;
+    };
+    const Passo passi[] = {
+        {"1", "vuoi inserire ? : "},
+        {"2\n", "Nome : "},
+        {"Anna Bruno\n", "Quantita' schede ? : "},
+        {"0\n", "almeno 1!!\tQuantita' schede ? : "},
+        {"1\n", "Nome : "},
+        {"3\n", "scelta : "},
+        {"v", "scheda n. 3"},
+        {"x", "scelta : "},
+    };
+    for (const Passo& passo : passi) {
+        sessione.scrivi(passo.risposta);
+        ASSERT_TRUE(sessione.attendi(passo.domanda))
+            << testing::PrintToString(passo.risposta) << " gave no "
+            << testing::PrintToString(passo.domanda) << ":\n"
+            << sessione.output();
+    }
+    sessione.scrivi("e");
+    EXPECT_EQ(sessione.statoAllaFine(), 0) << sessione.output();
 }
 
 struct CasoErrore {

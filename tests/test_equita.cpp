@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -158,21 +159,52 @@ TEST(Equita, SchedeSenzaPreferenzaPerNumeriConsecutivi) {
     EXPECT_LT(chiQuadro(osservatiRaggruppati, attesiRaggruppati), criticoAlUnoPerCento(gradi));
 }
 
-// The seed of a run: the same time and process give the same seed, and a run started in the same
-// second as another, or at the same instant by another process, gets one of its own.
+// The first card a run deals, as the numbers of its three rows.
+std::vector<int> primaSchedaDallAvvio(std::int64_t nanosecondi, std::uint32_t processo) {
+    inizializzaCasualeDallAvvio(nanosecondi, processo);
+    const Scheda scheda;
+    std::vector<int> numeri;
+    for (int riga = 0; riga < 3; ++riga) {
+        numeri.insert(numeri.end(), scheda.getRiga(riga).begin(), scheda.getRiga(riga).end());
+    }
+    return numeri;
+}
+
+// The seed of a run: the same time and process deal the same cards, and starts that differ in
+// any bit of either deal their own, the bits above the low 32 of the time included.
 TEST(Seme, DalTempoEDalProcesso) {
     constexpr std::int64_t unSecondo = 1000000000;
     const std::int64_t ora = 1797000000LL * unSecondo + 123456789;
-    EXPECT_EQ(semeDa(ora, 4242), semeDa(ora, 4242));
-    std::set<std::uint32_t> semi;
+    EXPECT_EQ(primaSchedaDallAvvio(ora, 4242), primaSchedaDallAvvio(ora, 4242));
+    struct Coppia {
+        std::int64_t primoTempo;
+        std::uint32_t primoProcesso;
+        std::int64_t secondoTempo;
+        std::uint32_t secondoProcesso;
+    };
+    const Coppia coppie[] = {
+        {ora, 4242, ora + (std::int64_t{1} << 32), 4242},
+        {ora, 4242, ora ^ (std::int64_t{1} << 62), 4242},
+        {ora, 4242, ora, 4242 | (std::uint32_t{1} << 31)},
+        // 305 microseconds apart in one process: folded into one 32-bit seed, as it once was,
+        // these two starts dealt the same cards.
+        {1797000000192609789LL, 4242, 1797000000192914789LL, 4242},
+    };
+    for (const Coppia& coppia : coppie) {
+        EXPECT_NE(primaSchedaDallAvvio(coppia.primoTempo, coppia.primoProcesso),
+                  primaSchedaDallAvvio(coppia.secondoTempo, coppia.secondoProcesso))
+            << coppia.primoTempo << "/" << coppia.primoProcesso << " and " << coppia.secondoTempo
+            << "/" << coppia.secondoProcesso;
+    }
+    std::set<std::vector<int>> carte;
     for (std::uint32_t processo = 1000; processo < 1100; ++processo) {
-        semi.insert(semeDa(ora, processo));
+        carte.insert(primaSchedaDallAvvio(ora, processo));
     }
     for (std::int64_t passo = 1; passo <= 100; ++passo) {
-        semi.insert(semeDa(ora + passo, 1000));
-        semi.insert(semeDa(ora + passo * 1000000, 1000));
+        carte.insert(primaSchedaDallAvvio(ora + passo, 1000));
+        carte.insert(primaSchedaDallAvvio(ora + passo * 1000000, 1000));
     }
-    EXPECT_EQ(semi.size(), 300u);
+    EXPECT_EQ(carte.size(), 300u);
 }
 
 } // namespace

@@ -23,13 +23,14 @@ public:
         return posix::leggiIngresso(dove, quanti, attesa);
     }
     std::size_t bloccoDiLettura() override { return posix::bloccoDiLettura(); }
+    bool scriveQuandoLegge() override { return !posix::ingressoDaTerminale(); }
     tasti::Provenienza provenienza() override {
         return posix::ingressoDaTerminale() ? tasti::Provenienza::terminale
                                             : tasti::Provenienza::flusso;
     }
 
     std::streambuf* uscita() override { return posix::uscitaSulDescrittore(); }
-    bool uscitaSuTerminale() override { return isatty(STDOUT_FILENO) != 0; }
+    bool uscitaSuTerminale() override { return posix::uscitaSuTerminale(); }
 
     std::size_t colonne() override {
         winsize finestra{};

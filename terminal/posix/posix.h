@@ -15,6 +15,8 @@ namespace terminale::posix {
 long leggiIngresso(char* dove, std::size_t quanti, tasti::Attesa attesa);
 std::size_t bloccoDiLettura();
 bool ingressoDaTerminale();
+// Whether file descriptor 1 is a terminal (uscita.cpp).
+bool uscitaSuTerminale();
 
 // Saves the terminal's modes and puts it in the game's mode, once the game is in the
 // foreground: started in the background, the game first stops, as terminal programs do.

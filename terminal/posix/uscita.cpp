@@ -18,13 +18,20 @@ namespace {
 constexpr int uscita = STDOUT_FILENO;
 
 void scriviTutto(const char* dati, std::size_t quanti) {
-    if (quanti > 0) {
+    // Only a terminal has a foreground to wait for.
+    if (quanti > 0 && uscitaSuTerminale()) {
         attendiPrimoPianoPerScrivere(uscita);
     }
     scriviTuttoSu(uscita, dati, quanti);
 }
 
 } // namespace
+
+// A descriptor is a terminal or not for its whole life.
+bool uscitaSuTerminale() {
+    static const bool terminale = isatty(uscita) != 0;
+    return terminale;
+}
 
 void scriviTuttoSu(int descrittore, const char* dati, std::size_t quanti) {
     while (quanti > 0) {
@@ -42,6 +49,7 @@ void scriviTuttoSu(int descrittore, const char* dati, std::size_t quanti) {
 }
 
 std::streambuf* uscitaSulDescrittore() {
+    uscitaSuTerminale(); // asked once here, never first in a signal handler
     // Never destroyed: std::cout is flushed through it as the program exits.
     static auto* istanza = new UscitaConBuffer([](const char* dati, std::size_t quanti) {
         scriviTutto(dati, quanti);
