@@ -1,6 +1,7 @@
 #include "controllo.h"
 
 #include "Vincite.h"
+#include "terminale.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,13 +74,16 @@ Vincitori ControlloGiocatori::controlla(int estratto, int ultimaVincita) {
     prossima = 0;
     std::vector<std::thread> aiuti;
     aiuti.reserve(quantiThread - 1);
-    try {
-        while (aiuti.size() + 1 < quantiThread) {
-            aiuti.emplace_back(
-                [this, estratto, ultimaVincita] { controllaParti(estratto, ultimaVincita); });
+    {
+        const terminale::SegnaliTrattenuti soloAlGioco;
+        try {
+            while (aiuti.size() + 1 < quantiThread) {
+                aiuti.emplace_back(
+                    [this, estratto, ultimaVincita] { controllaParti(estratto, ultimaVincita); });
+            }
+        } catch (const std::system_error&) {
+            // No more threads to be had: the parts are shared among those there are.
         }
-    } catch (const std::system_error&) {
-        // No more threads to be had: the parts are shared among those there are.
     }
     controllaParti(estratto, ultimaVincita);
     for (std::thread& aiuto : aiuti) {

@@ -86,6 +86,10 @@ public:
     // Lets the platform's own work go on during long work (the page's drawing and events).
     virtual void respira() {}
 
+    // Holds back the handled signals on the calling thread, and gives the mask back.
+    virtual void tratteniSegnali() {}
+    virtual void rilasciaSegnali() {}
+
     // The program's exit status, where main's return would not carry it.
     virtual int concludi(int stato) { return stato; }
 };

@@ -191,6 +191,14 @@ void cancellaAvanzamento() {
     std::cout << sessione().avanzamento().cancella() << std::flush;
 }
 
+SegnaliTrattenuti::SegnaliTrattenuti() {
+    piattaforma().tratteniSegnali();
+}
+
+SegnaliTrattenuti::~SegnaliTrattenuti() {
+    piattaforma().rilasciaSegnali();
+}
+
 void terminaAllaFineDellIngresso() {
     ripristina();
     std::exit(0);

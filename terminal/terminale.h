@@ -88,6 +88,18 @@ std::uint32_t processo();
 // keeps the run's own (the page, which gives a run back after a reload).
 std::int64_t oraDellAvvio();
 
+// While it lives, the signals the game handles are held back on the calling thread, and so on
+// every thread started meanwhile, which keeps them for good: a stop, a resume or a resize must
+// reach the game's own thread, whose handlers look after the terminal. Nothing where the platform
+// has no signals.
+class SegnaliTrattenuti {
+public:
+    SegnaliTrattenuti();
+    ~SegnaliTrattenuti();
+    SegnaliTrattenuti(const SegnaliTrattenuti&) = delete;
+    SegnaliTrattenuti& operator=(const SegnaliTrattenuti&) = delete;
+};
+
 // Whether the output goes to a terminal.
 bool uscitaSuTerminale();
 

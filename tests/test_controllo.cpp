@@ -2,11 +2,15 @@
 #include "Vincite.h"
 #include "casuale.h"
 #include "controllo.h"
+#include "terminale.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <numeric>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -169,6 +173,30 @@ TEST(ControlloGiocatori, UnThreadSoloPerUnElencoComune) {
     const ControlloGiocatori perDue(perDueThread);
     EXPECT_EQ(perDue.numeroThread(), 2U);
     EXPECT_EQ(perDue.numeroParti(), 2U); // a part can only split the roster between players
+}
+
+} // namespace
+
+namespace {
+
+// The pass's threads are started with the handled signals held back, which they keep for good:
+// a stop, a resume or a resize always reaches the game's own thread, whose mask comes back whole.
+TEST(SegnaliTrattenuti, SoloIlThreadDelGiocoLiRiceve) {
+    sigset_t nelThread;
+    sigemptyset(&nelThread);
+    {
+        const terminale::SegnaliTrattenuti trattenuti;
+        std::thread aiuto([&nelThread] { pthread_sigmask(SIG_BLOCK, nullptr, &nelThread); });
+        aiuto.join();
+    }
+    sigset_t dopo;
+    pthread_sigmask(SIG_BLOCK, nullptr, &dopo);
+    for (const int segnale : {SIGTSTP, SIGTTIN, SIGCONT, SIGWINCH, SIGINT, SIGTERM, SIGHUP}) {
+        EXPECT_TRUE(sigismember(&nelThread, segnale)) << strsignal(segnale);
+        EXPECT_FALSE(sigismember(&dopo, segnale)) << strsignal(segnale);
+    }
+    // A fault is handled on the thread it happens on.
+    EXPECT_FALSE(sigismember(&nelThread, SIGSEGV));
 }
 
 } // namespace

@@ -67,6 +67,9 @@ public:
 
     std::uint32_t processo() override { return static_cast<std::uint32_t>(getpid()); }
 
+    void tratteniSegnali() override { posix::tratteniSegnali(); }
+    void rilasciaSegnali() override { posix::rilasciaSegnali(); }
+
 private:
     long riavutoAllUltimaRiga = 0;
 };

@@ -48,6 +48,10 @@ bool ecoFuoriDallUscita();
 // Handlers for job control and for every signal that ends the process, but those that were
 // ignored at start, which stay ignored.
 void installaGestori();
+// Holds back on the calling thread every signal the handlers take, until rilasciaSegnali, which
+// gives the mask from before back. Not nested.
+void tratteniSegnali();
+void rilasciaSegnali();
 // Whether the game was continued after a stop since the last call.
 bool ripresoDaUnoStop();
 // How many times so far the game had the terminal back after a stop that gave it to the shell.

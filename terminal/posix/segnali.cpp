@@ -403,6 +403,26 @@ void installaGestori() {
     installa(SIGWINCH, suRidimensionamento, 0);
 }
 
+namespace {
+sigset_t primaDiTrattenere;
+} // namespace
+
+// A fault is the faulting thread's own: its handler must run there, so it is never held back.
+void tratteniSegnali() {
+    sigset_t trattenuti = tuttiIGestiti();
+    for (const int segnale : {SIGTTIN, SIGTTOU, SIGWINCH}) {
+        sigaddset(&trattenuti, segnale);
+    }
+    for (const int guasto : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+        sigdelset(&trattenuti, guasto);
+    }
+    pthread_sigmask(SIG_BLOCK, &trattenuti, &primaDiTrattenere);
+}
+
+void rilasciaSegnali() {
+    pthread_sigmask(SIG_SETMASK, &primaDiTrattenere, nullptr);
+}
+
 int risveglioDelLettore() {
     return risveglio[0];
 }
