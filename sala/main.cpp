@@ -99,10 +99,10 @@ int main(int argc, char** argv) {
     for (const std::string& indirizzo : indirizzi) {
         std::cout << "I telefoni la trovano su " << indirizzo << "\n";
     }
-    if (!indirizzi.empty()) {
-        std::cout << "Il link dell'ospite, per aprire la sala da un altro schermo: "
-                  << indirizzi.front() << "?ospite=" << server->chiave() << "\n";
-    }
+    const std::string base =
+        indirizzi.empty() ? "http://127.0.0.1:" + porta + "/" : indirizzi.front();
+    std::cout << "Il link dell'ospite, per aprire la sala da un altro schermo: " << base
+              << "?ospite=" << server->chiave() << "\n";
     std::cout.flush();
     boost::asio::signal_set segnali(contesto, SIGINT, SIGTERM);
     segnali.async_wait([&](const boost::system::error_code&, int) {

@@ -705,7 +705,7 @@ std::vector<std::string> SessioneHttp::indirizziPer(const std::shared_ptr<Server
 class Ascoltatore : public std::enable_shared_from_this<Ascoltatore> {
 public:
     Ascoltatore(asio::io_context& contesto, std::shared_ptr<Server::Stato> server)
-        : contesto_(contesto), accettore_(contesto), attesa_(contesto), server_(std::move(server)) {
+        : accettore_(contesto), attesa_(contesto), server_(std::move(server)) {
         const Opzioni& opzioni = server_->opzioni;
         const bool ovunque = opzioni.indirizzo.empty();
         const auto ip = ovunque ? asio::ip::address(asio::ip::address_v6::any())
@@ -789,7 +789,6 @@ private:
                           });
     }
 
-    asio::io_context& contesto_;
     tcp::acceptor accettore_;
     asio::steady_timer attesa_;
     std::shared_ptr<Server::Stato> server_;
