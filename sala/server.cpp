@@ -169,7 +169,10 @@ public:
     }
 
     StatoStanza& stato() { return stato_; }
-    bool conOspite() const { return ospite_ != nullptr; }
+    // Whether a host is in and has given its state since it came: until then the room's state
+    // may be an empty one, a restarted server's, which no phone should take for the roster.
+    bool conOspite() const { return ospite_ != nullptr && pubblicato_; }
+    void pubblicaDallOspite(const std::string& messaggio, bool intero);
     std::size_t telefoni() const { return telefoni_.size(); }
     bool piena() const { return telefoni_.size() >= server_->opzioni.limiti.telefoniPerStanza; }
 
@@ -187,6 +190,7 @@ private:
     std::string codice_;
     StatoStanza stato_;
     SessioneWs* ospite_ = nullptr;
+    bool pubblicato_ = false;
     std::set<SessioneWs*> telefoni_;
 };
 
@@ -241,11 +245,10 @@ private:
 void Stanza::entraOspite(SessioneWs* sessione) {
     SessioneWs* prima = ospite_;
     ospite_ = sessione;
+    pubblicato_ = false;
     if (prima != nullptr) {
         prima->chiudi(websocket::close_code::policy_error,
                       "un'altra pagina è ora l'ospite della sala");
-    } else {
-        pubblica(scriviOspite(true));
     }
     contaTelefoni();
 }
@@ -259,10 +262,21 @@ void Stanza::entraTelefono(SessioneWs* sessione) {
 void Stanza::esce(SessioneWs* sessione) {
     if (ospite_ == sessione) {
         ospite_ = nullptr;
+        pubblicato_ = false;
         pubblica(scriviOspite(false));
     } else if (telefoni_.erase(sessione) > 0) {
         contaTelefoni();
     }
+}
+
+void Stanza::pubblicaDallOspite(const std::string& messaggio, bool intero) {
+    if (!pubblicato_) {
+        pubblicato_ = true;
+        if (!intero) {
+            pubblica(scriviOspite(true));
+        }
+    }
+    pubblica(messaggio);
 }
 
 void Stanza::pubblica(const std::string& messaggio) {
@@ -410,7 +424,8 @@ void SessioneWs::dallOspite(std::string_view testo) {
         return;
     }
     if (std::optional<std::string> perITelefoni = stanza_->stato().applica(*messaggio)) {
-        stanza_->pubblica(*perITelefoni);
+        stanza_->pubblicaDallOspite(*perITelefoni,
+                                    std::holds_alternative<ospite::Stato>(*messaggio));
     }
 }
 
