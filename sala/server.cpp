@@ -771,6 +771,8 @@ private:
             accetta();
             return;
         }
+        // Each draw is a small write of its own: sent at once, not held back for an ACK.
+        socket.set_option(tcp::no_delay(true), senzaPeer);
         const std::string indirizzo = testoDellIndirizzo(peer.address());
         const Limiti& limiti = server_->opzioni.limiti;
         auto voce = server_->perIndirizzo.find(indirizzo);
