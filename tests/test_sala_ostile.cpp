@@ -9,10 +9,14 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -165,7 +169,13 @@ TEST(SalaOstile, MessaggiTroppoGrandiOMalFattiChiudonoSoloChiLiManda) {
 }
 
 TEST(SalaOstile, SoloIFileDelSitoPerGetEHead) {
-    ServerDiProva server;
+    // A site of its own, with a symbolic link that leads out of it.
+    char modello[] = "/tmp/tombola-sito-XXXXXX";
+    ASSERT_NE(mkdtemp(modello), nullptr);
+    const std::string sito = modello;
+    std::ofstream(sito + "/index.html") << "<p>la sala</p>";
+    ASSERT_EQ(symlink("/etc/passwd", (sito + "/fuori").c_str()), 0);
+    ServerDiProva server({"--sito", sito});
     struct Caso {
         std::string richiesta;
         std::string stato;
@@ -173,6 +183,10 @@ TEST(SalaOstile, SoloIFileDelSitoPerGetEHead) {
     const std::string fine = " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     const std::vector<Caso> casi = {
         {"GET /sala.json" + fine, "HTTP/1.1 200"},
+        {"GET /index.html" + fine, "HTTP/1.1 200"},
+        {"HEAD /" + fine, "HTTP/1.1 200"},
+        {"GET /fuori" + fine, "HTTP/1.1 404"},
+        {"GET /nessuno.html" + fine, "HTTP/1.1 404"},
         {"HEAD /sala.json" + fine, "HTTP/1.1 200"},
         {"GET /../../../../etc/passwd" + fine, "HTTP/1.1 404"},
         {"GET /%2e%2e/%2e%2e/etc/passwd" + fine, "HTTP/1.1 404"},
@@ -195,7 +209,10 @@ TEST(SalaOstile, SoloIFileDelSitoPerGetEHead) {
     }
     EXPECT_NE(richiestaGrezza(server.porta(), "GET /sala.json" + fine).find("\"sala\":true"),
               std::string::npos);
+    EXPECT_NE(richiestaGrezza(server.porta(), "GET /" + fine).find("<p>la sala</p>"),
+              std::string::npos);
     laSalaGiocaAncora(server, "casa", 3);
+    std::filesystem::remove_all(sito);
 }
 
 TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {

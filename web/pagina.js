@@ -77,6 +77,7 @@
         qr: document.getElementById("qr"),
         telefoni: document.getElementById("telefoni"),
         richieste: document.getElementById("richieste"),
+        vistaSala: document.getElementById("stanzaSala"),
         linkSala: document.getElementById("linkSala"),
         qrSala: document.getElementById("qrSala"),
         telefoniSala: document.getElementById("telefoniSala"),

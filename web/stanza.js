@@ -6,7 +6,7 @@
 // in the room's view with how many phones are in, and turns a phone's request to join, once
 // accepted, into the keys a person would type at the main menu. Served as plain files, or
 // offline, it does nothing at all.
-function creaStanza({ pannello, link, qr, telefoni, richieste, linkSala, qrSala, telefoniSala, invia, memoria }) {
+function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSala, qrSala, telefoniSala, invia, memoria }) {
     const parametri = new URLSearchParams(location.search);
     const chiave = parametri.get("ospite");
     // The room's code stays with the page, so that the phones' link survives a reload.
@@ -40,6 +40,7 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, linkSala, qrSala,
 
     function mostraPannello() {
         pannello.hidden = !(aperta && schermo === "menu");
+        vistaSala.hidden = !aperta;
     }
 
     function contaTelefoni(quanti) {
