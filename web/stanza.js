@@ -28,7 +28,23 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSa
     let quieta = false;
     let schermo = null;
     let attesa = 250;
+    // Requests accepted and not typed yet, kept with the page: a reload before the next main
+    // menu still types them.
+    const chiaveDaScrivere = "tombola.stanza.daScrivere";
     const daScrivere = [];
+    try {
+        const tenute = JSON.parse(memoria.getItem(chiaveDaScrivere) || "[]");
+        if (Array.isArray(tenute)) daScrivere.push(...tenute);
+    } catch (errore) {
+        // nothing kept
+    }
+    function tieniDaScrivere() {
+        try {
+            memoria.setItem(chiaveDaScrivere, JSON.stringify(daScrivere));
+        } catch (errore) {
+            // kept for this page only
+        }
+    }
 
     function manda(messaggio) {
         if (aperta && !quieta) connessione.send(JSON.stringify(messaggio));
@@ -68,6 +84,7 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSa
     function scriviRichieste() {
         if (quieta || schermo !== "menu" || daScrivere.length === 0) return;
         const { nomi, schede } = daScrivere.shift();
+        tieniDaScrivere();
         invia("1" + String(nomi.length) + "\r" + nomi.map((nome) => nome + "\n" + String(schede) + "\r").join(""));
     }
 
@@ -89,6 +106,7 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSa
             const nomi = nome.trim().split(/\s+/).filter(Boolean);
             if (nomi.length === 0) return;
             daScrivere.push({ nomi, schede });
+            tieniDaScrivere();
             scriviRichieste();
         };
         accetta.addEventListener("click", () => rispondi(true));

@@ -12,7 +12,8 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { attendiQuiete, attendiTesto, attesaMs, avviaBrowser, cartellaDelSito, dispositivi, menu, premi, raccogliErrori, righe }
+import { attendiQuiete, attendiTesto, attesaMs, avviaBrowser, cartellaDelSito, dispositivi, menu, premi, raccogliErrori, righe,
+    scrivi }
     from "./comune.mjs";
 
 const radice = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -190,6 +191,7 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
         const premiVisti = [];
         let schermo = await righe(pagina);
         let ritorno = null;
+        let chiestoInPartita = false;
         for (let primo = true; !schermo.some((riga) => riga.includes("Partita terminata!!")); primo = false) {
             if (!primo) {
                 await premi(pagina, ["c"]);
@@ -199,6 +201,32 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
             if (numero !== null && numero !== estratti[estratti.length - 1]) {
                 estratti.push(numero);
                 premiVisti.push(...premiSulloSchermo(schermo));
+            }
+            if (estratti.length === 5 && !chiestoInPartita) {
+                // A request accepted during a match waits for the main menu: the match goes on.
+                chiestoInPartita = true;
+                await marco.getByRole("button", { name: "Cambia giocatori" }).tap();
+                await marco.getByLabel("Nome").fill("Nico");
+                await marco.getByLabel("Schede").fill("1");
+                await marco.getByRole("button", { name: "Chiedi di giocare" }).tap();
+                await marco.getByText("Richiesta inviata: aspetta l'ospite.").waitFor({ timeout: attesaMs });
+                await marco.getByRole("button", { name: "Fatto" }).tap();
+                const nico = pagina.locator("#richieste li", { hasText: "Nico chiede di giocare (1 scheda)" });
+                await nico.waitFor({ timeout: attesaMs });
+                await nico.getByRole("button", { name: "Accetta" }).click();
+                await pagina.evaluate(() => window.tombola.terminale.focus());
+            }
+            if (estratti.length === 30 && ritorno === "server") {
+                // The host's page reloaded: its kept run replayed, it gives the room its state again.
+                ritorno = "ospite";
+                await pagina.reload();
+                await pagina.waitForFunction(() => window.tombola && !window.tombola.inRipresa() && window.tombola.inSala(),
+                    null, { timeout: attesaMs });
+                await attendiQuiete(pagina);
+                await pagina.evaluate(() => window.tombola.terminale.focus());
+                await Promise.all(telefoni.map(({ telefono }) => telefono.waitForFunction(() =>
+                    document.getElementById("collegamento").textContent === "In sala." &&
+                    document.getElementById("quanti").textContent === "30 di 90", null, { timeout: attesaMs })));
             }
             if (estratti.length === 10 && !ritorno) {
                 // A phone reloaded mid-match comes back to its player and the room's state.
@@ -224,7 +252,7 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
                     null, { timeout: attesaMs });
             }
         }
-        assert.equal(ritorno, "server");
+        assert.equal(ritorno, "ospite");
         assert.equal(premiVisti[premiVisti.length - 1].premio, "Tombola");
 
         const nomiDi = { Anna: anna, Bruno: bruno, Marco: marco };
@@ -253,6 +281,20 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
                 assert.equal(vista.vibrazioni.length, estratti.filter((numero) => suoi.has(numero)).length);
             }
         }
+
+        // Back at the menu, Nico, accepted during the match, is typed in and followed by Marco's
+        // phone; Bruno removed, his phone says so and shows the names again.
+        await premi(pagina, ["Enter"], menu);
+        await marco.getByRole("table", { name: "Nico, scheda n. 1" }).waitFor({ timeout: attesaMs });
+        await marco.getByRole("table", { name: "Marco, scheda n. 2" }).waitFor({ timeout: attesaMs });
+        await attendiQuiete(pagina);
+        await premi(pagina, ["2"], "da eliminare : ");
+        await scrivi(pagina, "Bruno");
+        await premi(pagina, ["Enter"], "Giocatore eliminato");
+        await premi(pagina, ["Enter"], menu);
+        await bruno.getByText("Bruno non è più tra i giocatori.").waitFor({ timeout: attesaMs });
+        assert.equal(await bruno.isVisible("#scelta"), true);
+        assert.deepEqual(await bruno.locator("#nomi button").allTextContents(), ["Anna", "Marco", "Nico"]);
 
         // The phone's view, upright and on its side, for a person to look at.
         await anna.screenshot({ path: path.join(radice, "build-web", "telefono-verticale.png") });
