@@ -14,6 +14,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -229,6 +230,9 @@ TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {
         socket->connect({boost::asio::ip::make_address("127.0.0.1"), server.porta()});
         mute.push_back(std::move(socket));
     }
+    // A WebSocket that never reads, so never answers the server's pings.
+    ClienteWs silenzioso(server.porta(), targetTelefono("zitta"));
+    const auto silenzioDa = std::chrono::steady_clock::now();
     laSalaGiocaAncora(server, "casa", 77);
     // Past the limit from one address: refused at once, with the reason.
     std::vector<std::unique_ptr<ClienteWs>> troppi;
@@ -257,6 +261,11 @@ TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {
         }
     }
     EXPECT_EQ(chiuse, mute.size());
+    // Silent past three times the wait (six seconds): the server has closed it, not this test.
+    std::this_thread::sleep_until(silenzioDa + std::chrono::seconds(8));
+    while (silenzioso.leggi(std::chrono::seconds(10))) {
+    }
+    EXPECT_NE(silenzioso.ultimoErrore(), boost::asio::error::operation_aborted);
     troppi.clear();
     laSalaGiocaAncora(server, "casa", 78);
     // One line on standard error at each connection's start and at its end.

@@ -170,8 +170,10 @@ std::optional<std::string> ClienteWs::leggi(std::chrono::milliseconds attesa) {
         beast::get_lowest_layer(ws_).cancel();
         corri(contesto_, std::chrono::seconds(5), [&] { return fatto; });
         finito_ = true;
+        ultimoErrore_ = asio::error::operation_aborted;
         return std::nullopt;
     }
+    ultimoErrore_ = esito;
     if (esito) {
         finito_ = true;
         return std::nullopt;

@@ -61,13 +61,15 @@ public:
     std::optional<Chiusura>
     attendiChiusura(std::chrono::milliseconds attesa = std::chrono::seconds(10));
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream>& flusso() { return ws_; }
+    // How the last read ended: operation_aborted where the test's own time limit ended it.
+    boost::system::error_code ultimoErrore() const { return ultimoErrore_; }
 
 private:
     boost::asio::io_context contesto_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::beast::flat_buffer buffer_;
     bool finito_ = false;
+    boost::system::error_code ultimoErrore_;
 };
 
 // An HTTP request sent as it is written, and the whole answer the server gives before it closes
