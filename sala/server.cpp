@@ -156,6 +156,8 @@ bool costanteUguale(const std::string& a, const std::string& b) {
 
 } // namespace
 
+constexpr std::chrono::seconds intervalloDelleRichieste{5};
+
 // A room: its state, its host's connection and its phones'.
 class Stanza {
 public:
@@ -209,6 +211,8 @@ public:
     }
 
     unsigned long long numero() const { return numero_; }
+    // The host has answered its request: it may ask again at once.
+    void risposto() { richiestaInCorso_ = false; }
 
     void accetta(http::request<http::empty_body> richiesta);
 
@@ -238,6 +242,7 @@ private:
     bool scrivendo_ = false;
     bool istantanea_ = false;
     bool richiestaInCorso_ = false;
+    std::chrono::steady_clock::time_point ultimaRichiesta_;
     std::deque<std::pair<std::shared_ptr<const std::string>, bool>> coda_;
     std::vector<std::string> scelta_;
 };
@@ -295,6 +300,7 @@ void Stanza::allOspite(std::shared_ptr<const std::string> messaggio) {
 void Stanza::alTelefono(unsigned long long telefono, std::shared_ptr<const std::string> messaggio) {
     for (SessioneWs* sessione : telefoni_) {
         if (sessione->numero() == telefono) {
+            sessione->risposto();
             sessione->invia(std::move(messaggio), false);
             return;
         }
@@ -445,9 +451,16 @@ void SessioneWs::dalTelefono(std::string_view testo) {
         invia(std::make_shared<const std::string>(scriviRisposta(false)), false);
         return;
     }
+    // One request every few seconds from a phone: a phone that repeats itself cannot bury the
+    // host's page in requests.
+    const auto adesso = std::chrono::steady_clock::now();
+    if (richiestaInCorso_ && adesso - ultimaRichiesta_ < intervalloDelleRichieste) {
+        return;
+    }
+    richiestaInCorso_ = true;
+    ultimaRichiesta_ = adesso;
     stanza_->allOspite(std::make_shared<const std::string>(
         scriviRichiesta(numero_, richiesta.nome, richiesta.schede)));
-    richiestaInCorso_ = true;
 }
 
 void SessioneWs::invia(std::shared_ptr<const std::string> messaggio, bool diStato) {

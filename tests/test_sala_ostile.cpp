@@ -105,6 +105,38 @@ TEST(SalaOstile, SoloLOspitePubblicaEUnTelefonoSoloLegge) {
         ospite.invia(schedeDiAnna);
         EXPECT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
     }
+    // A phone that repeats its request reaches the host's page once.
+    {
+        ClienteWs ospite(server.porta(), targetOspite("richieste"));
+        ClienteWs telefono(server.porta(), targetTelefono("richieste"));
+        ospite.invia(schedeDiAnna);
+        ASSERT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+        for (int i = 0; i < 20; ++i) {
+            telefono.invia(R"({"tipo":"richiesta","nome":"Marco","schede":2})");
+        }
+        const auto prima = ospite.attendi("\"tipo\":\"richiesta\"");
+        ASSERT_TRUE(prima);
+        EXPECT_NE(prima->find(R"("nome":"Marco","schede":2)"), std::string::npos) << *prima;
+        EXPECT_FALSE(ospite.attendi("\"tipo\":\"richiesta\"", std::chrono::seconds(2)));
+    }
+    // Once answered, it may ask again.
+    {
+        ClienteWs ospite(server.porta(), targetOspite("risposte"));
+        ClienteWs telefono(server.porta(), targetTelefono("risposte"));
+        ospite.invia(schedeDiAnna);
+        ASSERT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+        telefono.invia(R"({"tipo":"richiesta","nome":"Marco","schede":2})");
+        const auto prima = ospite.attendi("\"tipo\":\"richiesta\"");
+        ASSERT_TRUE(prima);
+        const std::string numero =
+            std::regex_replace(*prima, std::regex(R"(.*"telefono":(\d+).*)"), "$1");
+        ospite.invia(R"({"tipo":"risposta","telefono":)" + numero + R"(,"accettata":false})");
+        EXPECT_TRUE(telefono.attendi(R"({"tipo":"risposta","accettata":false})"));
+        telefono.invia(R"({"tipo":"richiesta","nome":"Nico","schede":1})");
+        const auto seconda = ospite.attendi("\"tipo\":\"richiesta\"");
+        ASSERT_TRUE(seconda);
+        EXPECT_NE(seconda->find(R"("nome":"Nico")"), std::string::npos);
+    }
     laSalaGiocaAncora(server, "casa", 42);
 }
 
