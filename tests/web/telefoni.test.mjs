@@ -108,7 +108,9 @@ function registraVibrazioni() {
     };
 }
 
-test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 15 * 60 * 1000 }, async () => {
+const senzaServer = !fs.existsSync(eseguibileSala) && `${eseguibileSala} is not built (Debian package libboost-dev)`;
+
+test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 15 * 60 * 1000, skip: senzaServer }, async () => {
     let sala = await avviaSala();
     const ospite = await avviaBrowser();
     const browserTelefoni = await chromium.launch({ executablePath: eseguibileChromium, headless: true,
@@ -132,7 +134,9 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
         assert.ok(indirizziDiRete().includes(parti[1]), `${parti[1]} among ${indirizziDiRete()}`);
         assert.equal(Number(parti[2]), sala.porta);
         assert.ok(sala.avvio.includes(`I telefoni la trovano su http://${parti[1]}:${sala.porta}/`), sala.avvio);
-        if (spawnSync("zbarimg", ["--version"]).status === 0) {
+        if (spawnSync("zbarimg", ["--version"]).status !== 0) {
+            console.log("zbarimg is missing (Debian package zbar-tools): the QR code is not read back");
+        } else {
             const immagine = path.join(os.tmpdir(), `tombola-qr-${process.pid}.png`);
             await pagina.locator("#qr svg").screenshot({ path: immagine });
             const letto = spawnSync("zbarimg", ["-q", "--raw", immagine], { encoding: "utf8" });
@@ -219,6 +223,8 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
             if (estratti.length === 30 && ritorno === "server") {
                 // The host's page reloaded: its kept run replayed, it gives the room its state again.
                 ritorno = "ospite";
+                // Each phone has had every draw as it came, so each vibration is counted.
+                await Promise.all(telefoni.map(({ telefono }) => attendiEstratti(telefono, 30)));
                 await pagina.reload();
                 await pagina.waitForFunction(() => window.tombola && !window.tombola.inRipresa() && window.tombola.inSala(),
                     null, { timeout: attesaMs });
