@@ -735,18 +735,42 @@ public:
     Ascoltatore(asio::io_context& contesto, std::shared_ptr<Server::Stato> server)
         : accettore_(contesto), attesa_(contesto), server_(std::move(server)) {
         const Opzioni& opzioni = server_->opzioni;
-        const bool ovunque = opzioni.indirizzo.empty();
-        const auto ip = ovunque ? asio::ip::address(asio::ip::address_v6::any())
-                                : asio::ip::make_address(opzioni.indirizzo);
-        const tcp::endpoint dove(ip, opzioni.porta);
-        accettore_.open(dove.protocol());
-        accettore_.set_option(asio::socket_base::reuse_address(true));
-        if (ovunque) {
-            accettore_.set_option(asio::ip::v6_only(false));
+        if (!opzioni.indirizzo.empty()) {
+            apri(tcp::endpoint(asio::ip::make_address(opzioni.indirizzo), opzioni.porta), false);
+        } else {
+            // Every interface: IPv6 and IPv4 on one socket, or IPv4 alone where the system has
+            // no IPv6.
+            beast::error_code senzaV6;
+            apri(tcp::endpoint(asio::ip::address_v6::any(), opzioni.porta), true, &senzaV6);
+            if (senzaV6) {
+                beast::error_code chiusura;
+                accettore_.close(chiusura);
+                apri(tcp::endpoint(asio::ip::address_v4::any(), opzioni.porta), false);
+            }
         }
-        accettore_.bind(dove);
-        accettore_.listen(asio::socket_base::max_listen_connections);
         server_->porta = accettore_.local_endpoint().port();
+    }
+
+    // Opens, binds and listens at `dove`; throws on failure, or gives the error in `errore`.
+    void apri(const tcp::endpoint& dove, bool doppio, beast::error_code* errore = nullptr) {
+        beast::error_code mio;
+        beast::error_code& esito = errore != nullptr ? *errore : mio;
+        accettore_.open(dove.protocol(), esito);
+        if (!esito) {
+            accettore_.set_option(asio::socket_base::reuse_address(true), esito);
+        }
+        if (!esito && doppio) {
+            accettore_.set_option(asio::ip::v6_only(false), esito);
+        }
+        if (!esito) {
+            accettore_.bind(dove, esito);
+        }
+        if (!esito) {
+            accettore_.listen(asio::socket_base::max_listen_connections, esito);
+        }
+        if (esito && errore == nullptr) {
+            throw boost::system::system_error(esito);
+        }
     }
 
     void accetta() {
