@@ -178,6 +178,14 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
         await marco.getByRole("table", { name: "Marco, scheda n. 2" }).waitFor({ timeout: attesaMs });
         await attendiQuiete(pagina);
         await attendiTesto(pagina, menu);
+        // The room's view shows the code too, a good part of the screen high, with the phones in.
+        await pagina.click("#tabellone");
+        const codiceInSala = await pagina.locator("#qrSala svg").boundingBox();
+        assert.ok(codiceInSala && codiceInSala.height >= 0.3 * pagina.viewportSize().height, JSON.stringify(codiceInSala));
+        assert.equal(await pagina.textContent("#telefoniSala"), "3 telefoni collegati");
+        assert.equal(await pagina.isVisible("#stanza"), false);
+        await pagina.click("#tabellone");
+        assert.equal(await pagina.isVisible("#stanza"), true);
         // The roster on the host's cards for print, which the game's own notification gave.
         await pagina.click("#stampaSchede");
         await pagina.evaluate(() => window.tombola.terminale.focus());
