@@ -71,6 +71,19 @@
         pausa: document.getElementById("pausa"),
         invia,
     });
+    const stanza = creaStanza({
+        pannello: document.getElementById("stanza"),
+        link: document.getElementById("link"),
+        qr: document.getElementById("qr"),
+        telefoni: document.getElementById("telefoni"),
+        richieste: document.getElementById("richieste"),
+        vistaSala: document.getElementById("stanzaSala"),
+        linkSala: document.getElementById("linkSala"),
+        qrSala: document.getElementById("qrSala"),
+        telefoniSala: document.getElementById("telefoniSala"),
+        invia,
+        memoria: window.localStorage,
+    });
     const tabellone = document.getElementById("tabellone");
     tabellone.addEventListener("click", () => {
         sala.mostraVista(!sala.vistaVisibile());
@@ -160,6 +173,7 @@
         stampa.notifiche.domanda({ schermo: null });
         comandi.fine();
         sala.fine();
+        stanza.fine();
         stato.textContent =
             codice === 0 ? "Il gioco è finito." : "Il gioco si è interrotto (stato " + codice + ").";
         nuova.hidden = false;
@@ -200,6 +214,7 @@
         ultimoSchermo = "";
         stato.textContent = "Si gioca.";
         sala.inRipresa(false);
+        stanza.inRipresa(false);
     }
 
     // A new run, or a kept one given back: { avvio, byte } to replay.
@@ -212,6 +227,8 @@
         custode.inizia(avvio);
         inRipresa = Boolean(ripresa && ripresa.byte.length > 0);
         sala.inRipresa(inRipresa);
+        stanza.azzera();
+        stanza.inRipresa(inRipresa);
         ultimoSchermo = "";
         stato.textContent = inRipresa ? "Ripresa della partita…" : "Si gioca.";
         piattaforma = creaPiattaforma({
@@ -225,22 +242,34 @@
             attesaSequenzaMs: 50,
             respira,
             notifiche: {
-                inizioPartita: sala.notifiche.inizioPartita,
-                finePartita: sala.notifiche.finePartita,
+                inizioPartita() {
+                    sala.notifiche.inizioPartita();
+                    stanza.notifiche.inizioPartita();
+                },
+                finePartita() {
+                    sala.notifiche.finePartita();
+                    stanza.notifiche.finePartita();
+                },
                 estrazione(dati) {
                     sala.notifiche.estrazione(dati);
+                    stanza.notifiche.estrazione(dati);
                     if (!inRipresa) voce.estrazione(dati);
                 },
                 vincita(dati) {
                     sala.notifiche.vincita(dati);
+                    stanza.notifiche.vincita(dati);
                     if (!inRipresa) voce.vincita(dati);
                 },
                 domanda(dati) {
                     stampa.notifiche.domanda(dati);
                     comandi.notifiche.domanda(dati);
                     sala.notifiche.domanda(dati);
+                    stanza.notifiche.domanda(dati);
                 },
-                schede: stampa.notifiche.schede,
+                schede(dati) {
+                    stampa.notifiche.schede(dati);
+                    stanza.notifiche.schede(dati);
+                },
             },
         });
         inCorso = true;
@@ -296,6 +325,7 @@
         sveglio: () => sala.sveglio(),
         finita: () => !inCorso,
         inRipresa: () => inRipresa,
+        inSala: () => stanza.inSala(),
         quieto: () =>
             scrittureInCorso === 0 &&
             !inRipresa &&

@@ -13,6 +13,11 @@ const FILE = [
     "voce.js",
     "smorfia.js",
     "sala.js",
+    "qr.js",
+    "stanza.js",
+    "telefono.html",
+    "telefono.js",
+    "telefono.css",
     "stampa.js",
     "comandi.js",
     "geometria.js",
@@ -50,8 +55,15 @@ self.addEventListener("activate", (evento) => {
     );
 });
 
+// Whether the page is in a room is asked of the network each time; offline, it is not.
+const fuoriSala = () => new Response('{"sala":false}', { headers: { "Content-Type": "application/json" } });
+
 self.addEventListener("fetch", (evento) => {
     if (evento.request.method !== "GET") return;
+    if (new URL(evento.request.url).pathname.endsWith("/sala.json")) {
+        evento.respondWith(fetch(evento.request).catch(fuoriSala));
+        return;
+    }
     evento.respondWith(
         caches
             .open(CACHE)

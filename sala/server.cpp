@@ -1,0 +1,884 @@
+#include "server.h"
+
+#include "json.h"
+#include "messaggi.h"
+#include "rete.h"
+#include "sito.h"
+#include "stanza.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace sala {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+class SessioneWs;
+class Stanza;
+
+// One connection from its accept to its end: counted against the limits, and one line on
+// standard error at each end of it.
+class Presenza {
+public:
+    Presenza(std::shared_ptr<Server::Stato> stato, std::string indirizzo, unsigned short porta);
+    ~Presenza();
+    Presenza(const Presenza&) = delete;
+    Presenza& operator=(const Presenza&) = delete;
+
+    const std::string& indirizzo() const { return indirizzo_; }
+    bool diLoopback() const { return loopback_; }
+    // Why it ended, the first reason given standing.
+    void motivo(const std::string& motivo) {
+        if (motivo_.empty()) {
+            motivo_ = motivo;
+        }
+    }
+
+private:
+    std::shared_ptr<Server::Stato> stato_;
+    std::string indirizzo_;
+    std::string chi_;
+    bool loopback_;
+    std::string motivo_;
+};
+
+struct Server::Stato {
+    Opzioni opzioni;
+    std::filesystem::path sito;
+    std::string chiave;
+    unsigned short porta = 0;
+    std::map<std::string, std::size_t> perIndirizzo;
+    std::size_t connessioni = 0;
+    std::map<std::string, std::weak_ptr<Stanza>> stanze;
+    unsigned long long prossimoTelefono = 1;
+    bool fermo = false;
+};
+
+Presenza::Presenza(std::shared_ptr<Server::Stato> stato, std::string indirizzo,
+                   unsigned short porta)
+    : stato_(std::move(stato)), indirizzo_(std::move(indirizzo)),
+      chi_(indirizzo_ + " " + std::to_string(porta)), loopback_(sala::diLoopback(indirizzo_)) {
+    ++stato_->connessioni;
+    ++stato_->perIndirizzo[indirizzo_];
+    std::cerr << "tombola-sala: " << chi_ << " connesso\n";
+}
+
+Presenza::~Presenza() {
+    --stato_->connessioni;
+    auto voce = stato_->perIndirizzo.find(indirizzo_);
+    if (voce != stato_->perIndirizzo.end() && --voce->second == 0) {
+        stato_->perIndirizzo.erase(voce);
+    }
+    std::cerr << "tombola-sala: " << chi_ << " chiuso"
+              << (motivo_.empty() ? std::string() : " (" + motivo_ + ")") << "\n";
+}
+
+namespace {
+
+std::string_view vista(beast::string_view testo) {
+    return {testo.data(), testo.size()};
+}
+
+// The address as one text for counting, an IPv4-mapped IPv6 address as its IPv4 one.
+std::string testoDellIndirizzo(const asio::ip::address& ip) {
+    if (ip.is_v6() && ip.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6()).to_string();
+    }
+    return ip.to_string();
+}
+
+std::string nuovaChiave() {
+    std::random_device fonte;
+    static const char cifre[] = "0123456789abcdef";
+    std::string chiave;
+    for (int i = 0; i < 32; ++i) {
+        chiave += cifre[fonte() % 16];
+    }
+    return chiave;
+}
+
+bool codiceValido(const std::string& codice) {
+    if (codice.empty() || codice.size() > 32) {
+        return false;
+    }
+    for (const char c : codice) {
+        const bool ammesso = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!ammesso) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether an Origin header names a page on this machine's loopback, or there is none (a
+// program, not a browser's page).
+bool origineLocale(std::string_view origine) {
+    if (origine.empty()) {
+        return true;
+    }
+    for (const std::string_view locale :
+         {"http://127.0.0.1:", "http://localhost:", "http://[::1]:"}) {
+        if (origine.substr(0, locale.size()) == locale) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool costanteUguale(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    unsigned char diverso = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        diverso |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return diverso == 0;
+}
+
+} // namespace
+
+constexpr std::chrono::seconds intervalloDelleRichieste{5};
+
+// A room: its state, its host's connection and its phones'.
+class Stanza {
+public:
+    Stanza(std::shared_ptr<Server::Stato> stato, std::string codice)
+        : server_(std::move(stato)), codice_(std::move(codice)) {}
+    ~Stanza() {
+        auto voce = server_->stanze.find(codice_);
+        if (voce != server_->stanze.end() && voce->second.expired()) {
+            server_->stanze.erase(voce);
+        }
+    }
+
+    StatoStanza& stato() { return stato_; }
+    // Whether a host is in and has given its state since it came: until then the room's state
+    // may be an empty one, a restarted server's, which no phone should take for the roster.
+    bool conOspite() const { return ospite_ != nullptr && pubblicato_; }
+    void pubblicaDallOspite(const std::string& messaggio, bool intero);
+    std::size_t telefoni() const { return telefoni_.size(); }
+    bool piena() const { return telefoni_.size() >= server_->opzioni.limiti.telefoniPerStanza; }
+
+    void entraOspite(SessioneWs* sessione);
+    void entraTelefono(SessioneWs* sessione);
+    void esce(SessioneWs* sessione);
+    void pubblica(const std::string& messaggio);
+    void allOspite(std::shared_ptr<const std::string> messaggio);
+    void alTelefono(unsigned long long telefono, std::shared_ptr<const std::string> messaggio);
+
+private:
+    void contaTelefoni();
+
+    std::shared_ptr<Server::Stato> server_;
+    std::string codice_;
+    StatoStanza stato_;
+    SessioneWs* ospite_ = nullptr;
+    bool pubblicato_ = false;
+    std::set<SessioneWs*> telefoni_;
+};
+
+// A WebSocket's connection, the host's or a phone's.
+class SessioneWs : public std::enable_shared_from_this<SessioneWs> {
+public:
+    SessioneWs(tcp::socket socket, std::shared_ptr<Presenza> presenza,
+               std::shared_ptr<Server::Stato> server)
+        : ws_(std::move(socket)), presenza_(std::move(presenza)), server_(std::move(server)),
+          numero_(server_->prossimoTelefono++) {}
+
+    ~SessioneWs() {
+        if (stanza_) {
+            stanza_->esce(this);
+        }
+    }
+
+    unsigned long long numero() const { return numero_; }
+    // The host has answered its request: it may ask again at once.
+    void risposto() { richiestaInCorso_ = false; }
+
+    void accetta(http::request<http::empty_body> richiesta);
+
+    // `diStato`: a change of the room's state, which a snapshot sent instead holds.
+    void invia(std::shared_ptr<const std::string> messaggio, bool diStato);
+
+    void chiudi(websocket::close_code codice, const std::string& motivo);
+
+private:
+    void accettata(const beast::error_code& errore, const std::string& target,
+                   const std::string& origine);
+    void leggi();
+    void letto(const beast::error_code& errore);
+    void dallOspite(std::string_view testo);
+    void dalTelefono(std::string_view testo);
+    void scrivi();
+
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    std::shared_ptr<Presenza> presenza_;
+    std::shared_ptr<Server::Stato> server_;
+    std::shared_ptr<Stanza> stanza_;
+    unsigned long long numero_;
+    bool ospite_ = false;
+    bool aperta_ = false;
+    bool chiusa_ = false;
+    bool scrivendo_ = false;
+    bool istantanea_ = false;
+    bool richiestaInCorso_ = false;
+    std::chrono::steady_clock::time_point ultimaRichiesta_;
+    std::deque<std::pair<std::shared_ptr<const std::string>, bool>> coda_;
+    std::vector<std::string> scelta_;
+};
+
+void Stanza::entraOspite(SessioneWs* sessione) {
+    SessioneWs* prima = ospite_;
+    ospite_ = sessione;
+    pubblicato_ = false;
+    if (prima != nullptr) {
+        prima->chiudi(websocket::close_code::policy_error,
+                      "un'altra pagina è ora l'ospite della sala");
+    }
+    contaTelefoni();
+}
+
+void Stanza::entraTelefono(SessioneWs* sessione) {
+    telefoni_.insert(sessione);
+    sessione->invia(stato_.istantanea(conOspite()), true);
+    contaTelefoni();
+}
+
+void Stanza::esce(SessioneWs* sessione) {
+    if (ospite_ == sessione) {
+        ospite_ = nullptr;
+        pubblicato_ = false;
+        pubblica(scriviOspite(false));
+    } else if (telefoni_.erase(sessione) > 0) {
+        contaTelefoni();
+    }
+}
+
+void Stanza::pubblicaDallOspite(const std::string& messaggio, bool intero) {
+    if (!pubblicato_) {
+        pubblicato_ = true;
+        if (!intero) {
+            pubblica(scriviOspite(true));
+        }
+    }
+    pubblica(messaggio);
+}
+
+void Stanza::pubblica(const std::string& messaggio) {
+    const auto condiviso = std::make_shared<const std::string>(messaggio);
+    for (SessioneWs* telefono : telefoni_) {
+        telefono->invia(condiviso, true);
+    }
+}
+
+void Stanza::allOspite(std::shared_ptr<const std::string> messaggio) {
+    if (ospite_ != nullptr) {
+        ospite_->invia(std::move(messaggio), false);
+    }
+}
+
+void Stanza::alTelefono(unsigned long long telefono, std::shared_ptr<const std::string> messaggio) {
+    for (SessioneWs* sessione : telefoni_) {
+        if (sessione->numero() == telefono) {
+            sessione->risposto();
+            sessione->invia(std::move(messaggio), false);
+            return;
+        }
+    }
+}
+
+void Stanza::contaTelefoni() {
+    allOspite(std::make_shared<const std::string>(scriviTelefoni(telefoni_.size())));
+}
+
+void SessioneWs::accetta(http::request<http::empty_body> richiesta) {
+    const Limiti& limiti = server_->opzioni.limiti;
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout tempi{};
+    tempi.handshake_timeout = limiti.attesa;
+    tempi.idle_timeout = limiti.silenzio;
+    tempi.keep_alive_pings = true;
+    ws_.set_option(tempi);
+    ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& risposta) {
+        risposta.set(http::field::server, "tombola-sala");
+    }));
+    ws_.read_message_max(limiti.messaggioDelTelefono);
+    std::string target(richiesta.target());
+    std::string origine(richiesta[http::field::origin]);
+    ws_.async_accept(richiesta,
+                     [self = shared_from_this(), target, origine](const beast::error_code& errore) {
+                         self->accettata(errore, target, origine);
+                     });
+}
+
+void SessioneWs::accettata(const beast::error_code& errore, const std::string& target,
+                           const std::string& origine) {
+    if (errore) {
+        presenza_->motivo("handshake: " + errore.message());
+        return;
+    }
+    aperta_ = true;
+    const std::string codice = parametro(target, "stanza").value_or("");
+    const std::optional<std::string> chiave = parametro(target, "chiave");
+    if (!codiceValido(codice)) {
+        chiudi(websocket::close_code::policy_error, "stanza non valida");
+        leggi();
+        return;
+    }
+    if (parametro(target, "ruolo").value_or("") == "ospite") {
+        const bool locale = presenza_->diLoopback() && origineLocale(origine);
+        const bool ammesso = chiave ? costanteUguale(*chiave, server_->chiave) : locale;
+        if (!ammesso) {
+            chiudi(websocket::close_code::policy_error,
+                   "solo l'ospite pubblica: serve il suo link");
+            leggi();
+            return;
+        }
+        ospite_ = true;
+        ws_.read_message_max(server_->opzioni.limiti.messaggioDellOspite);
+    }
+    std::shared_ptr<Stanza> stanza = server_->stanze[codice].lock();
+    if (!stanza) {
+        if (server_->stanze.size() > server_->opzioni.limiti.stanze) {
+            server_->stanze.erase(codice);
+            chiudi(websocket::close_code::try_again_later, "troppe stanze aperte");
+            leggi();
+            return;
+        }
+        stanza = std::make_shared<Stanza>(server_, codice);
+        server_->stanze[codice] = stanza;
+    }
+    if (!ospite_ && stanza->piena()) {
+        chiudi(websocket::close_code::try_again_later, "troppi telefoni nella sala");
+        leggi();
+        return;
+    }
+    stanza_ = stanza;
+    if (ospite_) {
+        stanza_->entraOspite(this);
+    } else {
+        stanza_->entraTelefono(this);
+    }
+    leggi();
+}
+
+void SessioneWs::leggi() {
+    ws_.async_read(buffer_, [self = shared_from_this()](const beast::error_code& errore,
+                                                        std::size_t) { self->letto(errore); });
+}
+
+void SessioneWs::letto(const beast::error_code& errore) {
+    if (errore) {
+        if (errore == websocket::error::closed) {
+            presenza_->motivo("chiusa");
+        } else {
+            presenza_->motivo(errore.message());
+        }
+        chiusa_ = true;
+        coda_.clear();
+        if (stanza_) {
+            stanza_->esce(this);
+            stanza_.reset();
+        }
+        return;
+    }
+    const std::string testo = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    if (chiusa_) {
+        leggi(); // until the close handshake ends
+        return;
+    }
+    if (!ws_.got_text()) {
+        chiudi(websocket::close_code::unknown_data, "solo messaggi di testo");
+    } else if (ospite_) {
+        dallOspite(testo);
+    } else {
+        dalTelefono(testo);
+    }
+    leggi();
+}
+
+void SessioneWs::dallOspite(std::string_view testo) {
+    std::optional<ospite::Messaggio> messaggio = leggiDallOspite(testo);
+    if (!messaggio) {
+        chiudi(websocket::close_code::policy_error, "messaggio dell'ospite non valido");
+        return;
+    }
+    if (const auto* risposta = std::get_if<ospite::Risposta>(&*messaggio)) {
+        stanza_->alTelefono(risposta->telefono, std::make_shared<const std::string>(
+                                                    scriviRisposta(risposta->accettata)));
+        return;
+    }
+    if (std::optional<std::string> perITelefoni = stanza_->stato().applica(*messaggio)) {
+        stanza_->pubblicaDallOspite(*perITelefoni,
+                                    std::holds_alternative<ospite::Stato>(*messaggio));
+    }
+}
+
+void SessioneWs::dalTelefono(std::string_view testo) {
+    std::optional<telefono::Messaggio> messaggio = leggiDalTelefono(testo);
+    if (!messaggio) {
+        chiudi(websocket::close_code::policy_error,
+               "un telefono sceglie i suoi giocatori e chiede di giocare, nient'altro");
+        return;
+    }
+    if (auto* scelta = std::get_if<telefono::Scelta>(&*messaggio)) {
+        scelta_ = std::move(scelta->nomi);
+        return;
+    }
+    const auto& richiesta = std::get<telefono::Richiesta>(*messaggio);
+    if (!stanza_->conOspite()) {
+        invia(std::make_shared<const std::string>(scriviRisposta(false)), false);
+        return;
+    }
+    // One request every few seconds from a phone: a phone that repeats itself cannot bury the
+    // host's page in requests.
+    const auto adesso = std::chrono::steady_clock::now();
+    if (richiestaInCorso_ && adesso - ultimaRichiesta_ < intervalloDelleRichieste) {
+        return;
+    }
+    richiestaInCorso_ = true;
+    ultimaRichiesta_ = adesso;
+    stanza_->allOspite(std::make_shared<const std::string>(
+        scriviRichiesta(numero_, richiesta.nome, richiesta.schede)));
+}
+
+void SessioneWs::invia(std::shared_ptr<const std::string> messaggio, bool diStato) {
+    if (chiusa_ || !aperta_) {
+        return;
+    }
+    if (diStato && istantanea_) {
+        return; // the snapshot to be sent holds it
+    }
+    if (coda_.size() >= server_->opzioni.limiti.messaggiInCoda) {
+        if (ospite_) {
+            chiudi(websocket::close_code::policy_error, "l'ospite non legge i suoi messaggi");
+            return;
+        }
+        // A phone that does not read: what waits is dropped, the whole state goes once it reads.
+        coda_.clear();
+        istantanea_ = true;
+    } else {
+        coda_.emplace_back(std::move(messaggio), diStato);
+    }
+    if (!scrivendo_) {
+        scrivi();
+    }
+}
+
+void SessioneWs::scrivi() {
+    std::shared_ptr<const std::string> messaggio;
+    if (istantanea_ && stanza_) {
+        istantanea_ = false;
+        messaggio = stanza_->stato().istantanea(stanza_->conOspite());
+    } else if (!coda_.empty()) {
+        messaggio = coda_.front().first;
+        coda_.pop_front();
+    } else {
+        return;
+    }
+    scrivendo_ = true;
+    ws_.text(true);
+    ws_.async_write(asio::buffer(*messaggio), [self = shared_from_this(), messaggio](
+                                                  const beast::error_code& errore, std::size_t) {
+        self->scrivendo_ = false;
+        if (errore) {
+            self->presenza_->motivo("scrittura: " + errore.message());
+            self->coda_.clear();
+            return;
+        }
+        if (!self->chiusa_) {
+            self->scrivi();
+        }
+    });
+}
+
+void SessioneWs::chiudi(websocket::close_code codice, const std::string& motivo) {
+    if (chiusa_) {
+        return;
+    }
+    chiusa_ = true;
+    coda_.clear();
+    istantanea_ = false;
+    presenza_->motivo(motivo);
+    if (stanza_) {
+        stanza_->esce(this);
+        stanza_.reset();
+    }
+    ws_.async_close(websocket::close_reason(codice, motivo),
+                    [self = shared_from_this()](const beast::error_code&) {});
+}
+
+namespace {
+
+// An HTTP connection: the site's files, the room's address book, and the upgrade to a room's
+// WebSocket.
+class SessioneHttp : public std::enable_shared_from_this<SessioneHttp> {
+public:
+    SessioneHttp(tcp::socket socket, std::shared_ptr<Presenza> presenza,
+                 std::shared_ptr<Server::Stato> server)
+        : stream_(std::move(socket)), presenza_(std::move(presenza)), server_(std::move(server)) {}
+
+    void leggi() {
+        parser_.emplace();
+        parser_->header_limit(8 * 1024);
+        parser_->body_limit(0);
+        stream_.expires_after(server_->opzioni.limiti.attesa);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](const beast::error_code& errore, std::size_t) {
+                             self->letta(errore);
+                         });
+    }
+
+private:
+    void letta(const beast::error_code& errore) {
+        if (errore == http::error::end_of_stream) {
+            presenza_->motivo("fine");
+            chiudi();
+            return;
+        }
+        if (errore) {
+            presenza_->motivo(errore == beast::error::timeout ? "richiesta non finita in tempo"
+                                                              : "richiesta: " + errore.message());
+            if (errore != beast::error::timeout) {
+                rispondiTesto(http::status::bad_request, "richiesta non valida\n", false);
+            }
+            return;
+        }
+        http::request<http::empty_body> richiesta = parser_->release();
+        const std::optional<std::string> percorso =
+            percorsoDellaRichiesta(vista(richiesta.target()));
+        if (websocket::is_upgrade(richiesta)) {
+            if (percorso && *percorso == "/sala") {
+                auto sessione =
+                    std::make_shared<SessioneWs>(stream_.release_socket(), presenza_, server_);
+                sessione->accetta(std::move(richiesta));
+                return;
+            }
+            rispondiTesto(http::status::not_found, "nessun WebSocket qui\n", false);
+            return;
+        }
+        const bool testa = richiesta.method() == http::verb::head;
+        if (!testa && richiesta.method() != http::verb::get) {
+            rispondiTesto(http::status::method_not_allowed, "solo GET e HEAD\n", false);
+            return;
+        }
+        if (percorso && *percorso == "/sala.json") {
+            rispondiRubrica(richiesta, testa);
+        } else if (percorso && *percorso == "/sala") {
+            rispondiTesto(http::status::upgrade_required, "la sala è un WebSocket\n",
+                          richiesta.keep_alive());
+        } else {
+            rispondiFile(richiesta, testa);
+        }
+    }
+
+    template <class Corpo> void invia(http::response<Corpo>&& risposta) {
+        auto condivisa = std::make_shared<http::response<Corpo>>(std::move(risposta));
+        condivisa->set(http::field::server, "tombola-sala");
+        condivisa->set(http::field::cache_control, "no-cache");
+        condivisa->set("X-Content-Type-Options", "nosniff");
+        if (!condivisa->has_content_length()) {
+            condivisa->prepare_payload();
+        }
+        stream_.expires_after(server_->opzioni.limiti.silenzio);
+        http::async_write(
+            stream_, *condivisa,
+            [self = shared_from_this(), condivisa](const beast::error_code& errore, std::size_t) {
+                if (errore) {
+                    self->presenza_->motivo("risposta: " + errore.message());
+                    return;
+                }
+                if (condivisa->need_eof()) {
+                    self->chiudi();
+                } else {
+                    self->leggi();
+                }
+            });
+    }
+
+    void rispondiTesto(http::status stato, const std::string& testo, bool tieni) {
+        http::response<http::string_body> risposta{stato, 11};
+        risposta.set(http::field::content_type, "text/plain; charset=utf-8");
+        if (stato == http::status::method_not_allowed) {
+            risposta.set(http::field::allow, "GET, HEAD");
+        }
+        risposta.keep_alive(tieni);
+        risposta.body() = testo;
+        invia(std::move(risposta));
+    }
+
+    // What a page asks of the room: that it is one, where phones reach it, and whether this page
+    // may be its host (on this machine, or with the host's secret).
+    void rispondiRubrica(const http::request<http::empty_body>& richiesta, bool testa) {
+        const std::optional<std::string> chiave = parametro(vista(richiesta.target()), "chiave");
+        const bool ospite =
+            chiave ? costanteUguale(*chiave, server_->chiave) : presenza_->diLoopback();
+        std::string corpo = "{\"sala\":true,\"ospite\":";
+        corpo += ospite ? "true" : "false";
+        corpo += ",\"indirizzi\":[";
+        bool primo = true;
+        for (const std::string& indirizzo : indirizziPer(server_)) {
+            corpo += primo ? "" : ",";
+            scriviTesto(corpo, indirizzo);
+            primo = false;
+        }
+        corpo += "]}";
+        http::response<http::string_body> risposta{http::status::ok, richiesta.version()};
+        risposta.set(http::field::content_type, "application/json");
+        risposta.keep_alive(richiesta.keep_alive());
+        if (testa) {
+            risposta.content_length(corpo.size());
+        } else {
+            risposta.body() = std::move(corpo);
+        }
+        invia(std::move(risposta));
+    }
+
+    void rispondiFile(const http::request<http::empty_body>& richiesta, bool testa) {
+        const std::optional<std::string> relativo = percorsoNelSito(vista(richiesta.target()));
+        std::error_code errore;
+        std::filesystem::path file;
+        if (relativo) {
+            file = std::filesystem::weakly_canonical(server_->sito / *relativo, errore);
+        }
+        const auto& sito = server_->sito.native();
+        const bool dentro = relativo && !errore && file.native().size() > sito.size() &&
+                            file.native().compare(0, sito.size(), sito) == 0 &&
+                            file.native().at(sito.size()) == '/';
+        if (!dentro || !std::filesystem::is_regular_file(file, errore)) {
+            rispondiTesto(http::status::not_found, "non c'è\n", richiesta.keep_alive());
+            return;
+        }
+        http::file_body::value_type corpo;
+        beast::error_code apertura;
+        corpo.open(file.c_str(), beast::file_mode::scan, apertura);
+        if (apertura) {
+            rispondiTesto(http::status::not_found, "non c'è\n", richiesta.keep_alive());
+            return;
+        }
+        const auto dimensione = corpo.size();
+        const std::string tipo(tipoDelFile(file.native()));
+        if (testa) {
+            http::response<http::empty_body> risposta{http::status::ok, richiesta.version()};
+            risposta.set(http::field::content_type, tipo);
+            risposta.content_length(dimensione);
+            risposta.keep_alive(richiesta.keep_alive());
+            invia(std::move(risposta));
+            return;
+        }
+        http::response<http::file_body> risposta{
+            std::piecewise_construct, std::make_tuple(std::move(corpo)),
+            std::make_tuple(http::status::ok, richiesta.version())};
+        risposta.set(http::field::content_type, tipo);
+        risposta.content_length(dimensione);
+        risposta.keep_alive(richiesta.keep_alive());
+        invia(std::move(risposta));
+    }
+
+    static std::vector<std::string> indirizziPer(const std::shared_ptr<Server::Stato>& server);
+
+    void chiudi() {
+        beast::error_code errore;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, errore);
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_{16 * 1024};
+    std::optional<http::request_parser<http::empty_body>> parser_;
+    std::shared_ptr<Presenza> presenza_;
+    std::shared_ptr<Server::Stato> server_;
+};
+
+std::vector<std::string> indirizziDelServer(const Opzioni& opzioni, unsigned short porta) {
+    std::vector<std::string> indirizzi;
+    if (opzioni.indirizzo.empty() || opzioni.indirizzo == "0.0.0.0" || opzioni.indirizzo == "::") {
+        indirizzi = indirizziDiRete();
+    } else if (!diLoopback(opzioni.indirizzo)) {
+        indirizzi.push_back(opzioni.indirizzo);
+    }
+    for (std::string& indirizzo : indirizzi) {
+        const bool v6 = indirizzo.find(':') != std::string::npos;
+        indirizzo = "http://" + (v6 ? "[" + indirizzo + "]" : indirizzo) + ":" +
+                    std::to_string(porta) + "/";
+    }
+    return indirizzi;
+}
+
+std::vector<std::string> SessioneHttp::indirizziPer(const std::shared_ptr<Server::Stato>& server) {
+    return indirizziDelServer(server->opzioni, server->porta);
+}
+
+// Accepts connections, refusing with a reason those past the limits.
+class Ascoltatore : public std::enable_shared_from_this<Ascoltatore> {
+public:
+    Ascoltatore(asio::io_context& contesto, std::shared_ptr<Server::Stato> server)
+        : accettore_(contesto), attesa_(contesto), server_(std::move(server)) {
+        const Opzioni& opzioni = server_->opzioni;
+        if (!opzioni.indirizzo.empty()) {
+            apri(tcp::endpoint(asio::ip::make_address(opzioni.indirizzo), opzioni.porta), false);
+        } else {
+            // Every interface: IPv6 and IPv4 on one socket, or IPv4 alone where the system has
+            // no IPv6.
+            beast::error_code senzaV6;
+            apri(tcp::endpoint(asio::ip::address_v6::any(), opzioni.porta), true, &senzaV6);
+            if (senzaV6) {
+                beast::error_code chiusura;
+                accettore_.close(chiusura);
+                apri(tcp::endpoint(asio::ip::address_v4::any(), opzioni.porta), false);
+            }
+        }
+        server_->porta = accettore_.local_endpoint().port();
+    }
+
+    // Opens, binds and listens at `dove`; throws on failure, or gives the error in `errore`.
+    void apri(const tcp::endpoint& dove, bool doppio, beast::error_code* errore = nullptr) {
+        beast::error_code mio;
+        beast::error_code& esito = errore != nullptr ? *errore : mio;
+        accettore_.open(dove.protocol(), esito);
+        if (!esito) {
+            accettore_.set_option(asio::socket_base::reuse_address(true), esito);
+        }
+        if (!esito && doppio) {
+            accettore_.set_option(asio::ip::v6_only(false), esito);
+        }
+        if (!esito) {
+            accettore_.bind(dove, esito);
+        }
+        if (!esito) {
+            accettore_.listen(asio::socket_base::max_listen_connections, esito);
+        }
+        if (esito && errore == nullptr) {
+            throw boost::system::system_error(esito);
+        }
+    }
+
+    void accetta() {
+        accettore_.async_accept(
+            [self = shared_from_this()](const beast::error_code& errore, tcp::socket socket) {
+                self->accettato(errore, std::move(socket));
+            });
+    }
+
+    void ferma() {
+        beast::error_code errore;
+        accettore_.close(errore);
+        attesa_.cancel();
+    }
+
+private:
+    void accettato(const beast::error_code& errore, tcp::socket socket) {
+        if (errore == asio::error::operation_aborted || server_->fermo) {
+            return;
+        }
+        if (errore) {
+            // Out of descriptors, say: the connections there are play on, accepting resumes soon.
+            std::cerr << "tombola-sala: accept: " << errore.message() << "\n";
+            attesa_.expires_after(std::chrono::milliseconds(100));
+            attesa_.async_wait([self = shared_from_this()](const beast::error_code& fine) {
+                if (!fine) {
+                    self->accetta();
+                }
+            });
+            return;
+        }
+        beast::error_code senzaPeer;
+        const tcp::endpoint peer = socket.remote_endpoint(senzaPeer);
+        if (senzaPeer) {
+            accetta();
+            return;
+        }
+        // Each draw is a small write of its own: sent at once, not held back for an ACK.
+        socket.set_option(tcp::no_delay(true), senzaPeer);
+        const std::string indirizzo = testoDellIndirizzo(peer.address());
+        const Limiti& limiti = server_->opzioni.limiti;
+        auto voce = server_->perIndirizzo.find(indirizzo);
+        const std::size_t diQuesto = voce == server_->perIndirizzo.end() ? 0 : voce->second;
+        auto presenza = std::make_shared<Presenza>(server_, indirizzo, peer.port());
+        if (server_->connessioni > limiti.connessioni ||
+            diQuesto >= limiti.connessioniPerIndirizzo) {
+            rifiuta(std::move(socket), std::move(presenza),
+                    server_->connessioni > limiti.connessioni ? "troppe connessioni"
+                                                              : "troppe connessioni da "
+                                                                "questo indirizzo");
+        } else {
+            std::make_shared<SessioneHttp>(std::move(socket), std::move(presenza), server_)
+                ->leggi();
+        }
+        accetta();
+    }
+
+    static void rifiuta(tcp::socket socket, std::shared_ptr<Presenza> presenza,
+                        const std::string& motivo) {
+        presenza->motivo(motivo);
+        auto testo = std::make_shared<std::string>(
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; "
+            "charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+            std::to_string(motivo.size() + 1) + "\r\n\r\n" + motivo + "\n");
+        auto condiviso = std::make_shared<tcp::socket>(std::move(socket));
+        asio::async_write(*condiviso, asio::buffer(*testo),
+                          [condiviso, testo, presenza](const beast::error_code&, std::size_t) {
+                              beast::error_code errore;
+                              condiviso->shutdown(tcp::socket::shutdown_both, errore);
+                          });
+    }
+
+    tcp::acceptor accettore_;
+    asio::steady_timer attesa_;
+    std::shared_ptr<Server::Stato> server_;
+};
+
+std::shared_ptr<Ascoltatore> ascoltatoreDi(const std::shared_ptr<Server::Stato>& stato,
+                                           asio::io_context& contesto) {
+    auto ascoltatore = std::make_shared<Ascoltatore>(contesto, stato);
+    ascoltatore->accetta();
+    return ascoltatore;
+}
+
+} // namespace
+
+Server::Server(asio::io_context& contesto, Opzioni opzioni) : stato_(std::make_shared<Stato>()) {
+    stato_->sito = std::filesystem::weakly_canonical(opzioni.sito);
+    stato_->opzioni = std::move(opzioni);
+    stato_->chiave = nuovaChiave();
+    ascoltatore_ = ascoltatoreDi(stato_, contesto);
+}
+
+Server::~Server() {
+    stato_->fermo = true;
+    std::static_pointer_cast<Ascoltatore>(ascoltatore_)->ferma();
+}
+
+unsigned short Server::porta() const {
+    return stato_->porta;
+}
+
+std::vector<std::string> Server::indirizziPerITelefoni() const {
+    return indirizziDelServer(stato_->opzioni, stato_->porta);
+}
+
+const std::string& Server::chiave() const {
+    return stato_->chiave;
+}
+
+} // namespace sala

@@ -1,0 +1,345 @@
+// The room's server against clients that do not play by its rules, each spoken by a raw WebSocket
+// client of the tests' own: every one is refused with a clear reason, the server stays up and the
+// room plays on for its host and its phones.
+
+#include "sala_prova.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const std::string schedeDiAnna =
+    R"({"tipo":"schede","giocatori":[{"nome":"Anna","schede":[[[1,12,23,34,45],[6,17,28,39,50],[8,19,60,71,82]]]}],"totale":1})";
+
+std::string targetOspite(const std::string& stanza = "casa") {
+    return "/sala?stanza=" + stanza + "&ruolo=ospite";
+}
+
+std::string targetTelefono(const std::string& stanza = "casa") {
+    return "/sala?stanza=" + stanza;
+}
+
+// The room plays on: the host publishes a draw and a phone that joins now gets it.
+void laSalaGiocaAncora(const ServerDiProva& server, const std::string& stanza, int numero) {
+    ClienteWs ospite(server.porta(), targetOspite(stanza));
+    ospite.invia(schedeDiAnna);
+    ospite.invia(R"({"tipo":"inizioPartita"})");
+    ClienteWs telefono(server.porta(), targetTelefono(stanza));
+    ASSERT_TRUE(telefono.attendi("\"tipo\":\"stato\""));
+    ospite.invia(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}");
+    EXPECT_TRUE(
+        telefono.attendi(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}"));
+    EXPECT_TRUE(server.vivo());
+}
+
+std::size_t righeCon(const std::string& testo, const std::string& parte) {
+    std::size_t quante = 0;
+    for (std::size_t dove = testo.find(parte); dove != std::string::npos;
+         dove = testo.find(parte, dove + 1)) {
+        ++quante;
+    }
+    return quante;
+}
+
+} // namespace
+
+TEST(SalaOstile, SoloLOspitePubblicaEUnTelefonoSoloLegge) {
+    ServerDiProva server;
+    const std::string porta = std::to_string(server.porta());
+    struct Caso {
+        std::string descrizione;
+        std::string target;
+        std::string origine;
+        std::string messaggio; // sent once connected; none when empty
+        int codice;
+    };
+    const std::vector<Caso> casi = {
+        {"a page of the network claiming the host's role", targetOspite(),
+         "http://192.0.2.2:" + porta, "", 1008},
+        {"another site's page in this machine's browser", targetOspite(), "http://esempio.invalid",
+         "", 1008},
+        {"a wrong secret, even from loopback", targetOspite() + "&chiave=sbagliata", "", "", 1008},
+        {"a phone publishing a draw", targetTelefono(), "", R"({"tipo":"estrazione","numero":7})",
+         1008},
+        {"a phone publishing a whole state", targetTelefono(), "",
+         R"({"tipo":"stato","giocatori":[],"totale":0,"inPartita":false,"estratti":[],"vincite":[]})",
+         1008},
+        {"a phone saying what is no JSON", targetTelefono(), "", "ciao", 1008},
+        {"a room's code that is no code", "/sala?stanza=..%2f", "", "", 1008},
+        {"no room at all", "/sala", "", "", 1008},
+        {"the host saying what is not its", targetOspite(), "", R"({"tipo":"scelta","nomi":[]})",
+         1008},
+    };
+    for (const Caso& caso : casi) {
+        ClienteWs cliente(server.porta(), caso.target, caso.origine);
+        if (!caso.messaggio.empty()) {
+            cliente.invia(caso.messaggio);
+        }
+        const auto chiusura = cliente.attendiChiusura();
+        ASSERT_TRUE(chiusura) << caso.descrizione;
+        EXPECT_EQ(chiusura->codice, caso.codice) << caso.descrizione;
+        EXPECT_FALSE(chiusura->motivo.empty()) << caso.descrizione;
+    }
+    // The host's link, with its secret, opens the room from a page of the network.
+    const std::string chiave = std::regex_replace(
+        server.avvio(), std::regex("[\\s\\S]*\\?ospite=([0-9a-f]+)[\\s\\S]*"), "$1");
+    ASSERT_EQ(chiave.size(), 32u) << server.avvio();
+    {
+        ClienteWs ospite(server.porta(), targetOspite("lontana") + "&chiave=" + chiave,
+                         "http://192.0.2.2:" + porta);
+        ClienteWs telefono(server.porta(), targetTelefono("lontana"));
+        ASSERT_TRUE(telefono.attendi("\"tipo\":\"stato\""));
+        ospite.invia(schedeDiAnna);
+        EXPECT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+    }
+    // A phone that repeats its request reaches the host's page once.
+    {
+        ClienteWs ospite(server.porta(), targetOspite("richieste"));
+        ClienteWs telefono(server.porta(), targetTelefono("richieste"));
+        ospite.invia(schedeDiAnna);
+        ASSERT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+        for (int i = 0; i < 20; ++i) {
+            telefono.invia(R"({"tipo":"richiesta","nome":"Marco","schede":2})");
+        }
+        const auto prima = ospite.attendi("\"tipo\":\"richiesta\"");
+        ASSERT_TRUE(prima);
+        EXPECT_NE(prima->find(R"("nome":"Marco","schede":2)"), std::string::npos) << *prima;
+        EXPECT_FALSE(ospite.attendi("\"tipo\":\"richiesta\"", std::chrono::seconds(2)));
+    }
+    // Once answered, it may ask again.
+    {
+        ClienteWs ospite(server.porta(), targetOspite("risposte"));
+        ClienteWs telefono(server.porta(), targetTelefono("risposte"));
+        ospite.invia(schedeDiAnna);
+        ASSERT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+        telefono.invia(R"({"tipo":"richiesta","nome":"Marco","schede":2})");
+        const auto prima = ospite.attendi("\"tipo\":\"richiesta\"");
+        ASSERT_TRUE(prima);
+        const std::string numero =
+            std::regex_replace(*prima, std::regex(R"(.*"telefono":(\d+).*)"), "$1");
+        ospite.invia(R"({"tipo":"risposta","telefono":)" + numero + R"(,"accettata":false})");
+        EXPECT_TRUE(telefono.attendi(R"({"tipo":"risposta","accettata":false})"));
+        telefono.invia(R"({"tipo":"richiesta","nome":"Nico","schede":1})");
+        const auto seconda = ospite.attendi("\"tipo\":\"richiesta\"");
+        ASSERT_TRUE(seconda);
+        EXPECT_NE(seconda->find(R"("nome":"Nico")"), std::string::npos);
+    }
+    laSalaGiocaAncora(server, "casa", 42);
+}
+
+TEST(SalaOstile, MessaggiTroppoGrandiOMalFattiChiudonoSoloChiLiManda) {
+    ServerDiProva server;
+    ClienteWs ospite(server.porta(), targetOspite());
+    ospite.invia(schedeDiAnna);
+    ospite.invia(R"({"tipo":"inizioPartita"})");
+    ClienteWs telefono(server.porta(), targetTelefono());
+    ASSERT_TRUE(telefono.attendi("\"tipo\":\"stato\""));
+
+    // A phone's message of 1 KiB exactly is read; one byte more closes it.
+    {
+        std::string scelta = R"({"tipo":"scelta","nomi":["Anna"]})";
+        scelta.insert(scelta.size() - 1, std::string(1024 - scelta.size(), ' '));
+        ASSERT_EQ(scelta.size(), 1024u);
+        ClienteWs alLimite(server.porta(), targetTelefono());
+        alLimite.invia(scelta);
+        ClienteWs oltre(server.porta(), targetTelefono());
+        oltre.invia(scelta + " ");
+        const auto chiusura = oltre.attendiChiusura();
+        ASSERT_TRUE(chiusura);
+        EXPECT_EQ(chiusura->codice, 1009);
+        ospite.invia(R"({"tipo":"estrazione","numero":11})");
+        EXPECT_TRUE(alLimite.attendi(R"("numero":11)")) << "the phone at the limit stays in";
+    }
+    struct Caso {
+        std::string descrizione;
+        std::string target;
+        bool binario;
+        std::string dati;
+        int codice;
+    };
+    const std::vector<Caso> casi = {
+        {"a phone's binary frame", targetTelefono(), true, "\x01\x02", 1003},
+        {"a phone's text in bad UTF-8", targetTelefono(), false,
+         "{\"tipo\":\"scelta\",\"nomi\":[\"\xc3\x28\"]}", 1007},
+        {"a phone's lone surrogate", targetTelefono(), false, "\"\xed\xa0\x80\"", 1007},
+        {"a host's message past 1 MiB", targetOspite("altra"), false,
+         std::string(1024 * 1024 + 1, ' '), 1009},
+    };
+    for (const Caso& caso : casi) {
+        ClienteWs cliente(server.porta(), caso.target);
+        if (caso.binario) {
+            cliente.inviaBinario(caso.dati);
+        } else {
+            cliente.invia(caso.dati);
+        }
+        const auto chiusura = cliente.attendiChiusura();
+        ASSERT_TRUE(chiusura) << caso.descrizione;
+        EXPECT_EQ(chiusura->codice, caso.codice) << caso.descrizione;
+    }
+    // A host's message of 1 MiB is read.
+    {
+        std::string schede = schedeDiAnna;
+        schede.insert(schede.size() - 1, std::string(1024 * 1024 - schede.size(), ' '));
+        ospite.invia(schede);
+        ospite.invia(R"({"tipo":"estrazione","numero":12})");
+        EXPECT_TRUE(telefono.attendi(R"("numero":12)"));
+    }
+    ospite.invia(R"({"tipo":"estrazione","numero":13})");
+    EXPECT_TRUE(telefono.attendi(R"("numero":13)")) << "the room played on through them all";
+}
+
+TEST(SalaOstile, SoloIFileDelSitoPerGetEHead) {
+    // A site of its own, with a symbolic link that leads out of it.
+    char modello[] = "/tmp/tombola-sito-XXXXXX";
+    ASSERT_NE(mkdtemp(modello), nullptr);
+    const std::string sito = modello;
+    std::ofstream(sito + "/index.html") << "<p>la sala</p>";
+    ASSERT_EQ(symlink("/etc/passwd", (sito + "/fuori").c_str()), 0);
+    ServerDiProva server({"--sito", sito});
+    struct Caso {
+        std::string richiesta;
+        std::string stato;
+    };
+    const std::string fine = " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::vector<Caso> casi = {
+        {"GET /sala.json" + fine, "HTTP/1.1 200"},
+        {"GET /index.html" + fine, "HTTP/1.1 200"},
+        {"HEAD /" + fine, "HTTP/1.1 200"},
+        {"GET /fuori" + fine, "HTTP/1.1 404"},
+        {"GET /nessuno.html" + fine, "HTTP/1.1 404"},
+        {"HEAD /sala.json" + fine, "HTTP/1.1 200"},
+        {"GET /../../../../etc/passwd" + fine, "HTTP/1.1 404"},
+        {"GET /%2e%2e/%2e%2e/etc/passwd" + fine, "HTTP/1.1 404"},
+        {"GET /..%2f..%2f..%2fetc%2fpasswd" + fine, "HTTP/1.1 404"},
+        {"GET /etc/passwd" + fine, "HTTP/1.1 404"},
+        {"POST /sala.json" + fine, "HTTP/1.1 405"},
+        {"PUT /x" + fine, "HTTP/1.1 405"},
+        {"DELETE /sala.json" + fine, "HTTP/1.1 405"},
+        {"GET /sala" + fine, "HTTP/1.1 426"},
+        {"GET http://x/../../etc/passwd" + fine, "HTTP/1.1 404"},
+        {"GARBAGE\r\n\r\n", "HTTP/1.1 400"},
+        {"GET / HTTP/1.1\r\nHost: x\r\n" + std::string(9000, 'a') + ": b\r\n\r\n", "HTTP/1.1 400"},
+        {"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde", "HTTP/1.1 400"},
+    };
+    for (const Caso& caso : casi) {
+        const std::string risposta = richiestaGrezza(server.porta(), caso.richiesta);
+        EXPECT_EQ(risposta.substr(0, caso.stato.size()), caso.stato)
+            << caso.richiesta.substr(0, 60);
+        EXPECT_EQ(risposta.find("root:"), std::string::npos);
+    }
+    EXPECT_NE(richiestaGrezza(server.porta(), "GET /sala.json" + fine).find("\"sala\":true"),
+              std::string::npos);
+    EXPECT_NE(richiestaGrezza(server.porta(), "GET /" + fine).find("<p>la sala</p>"),
+              std::string::npos);
+    laSalaGiocaAncora(server, "casa", 3);
+    std::filesystem::remove_all(sito);
+}
+
+TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {
+    // Two seconds to finish a request: past them the mute connections are closed.
+    ServerDiProva server({"--attesa", "2"});
+    boost::asio::io_context contesto;
+    std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>> mute;
+    // From 127.0.0.2 on, 50 from each, under the limit per address.
+    for (int i = 0; i < 1000; ++i) {
+        const std::string locale = "127.0.0." + std::to_string(2 + i / 50);
+        auto socket = std::make_unique<boost::asio::ip::tcp::socket>(contesto);
+        socket->open(boost::asio::ip::tcp::v4());
+        socket->bind({boost::asio::ip::make_address(locale), 0});
+        socket->connect({boost::asio::ip::make_address("127.0.0.1"), server.porta()});
+        mute.push_back(std::move(socket));
+    }
+    // A WebSocket that never reads, so never answers the server's pings.
+    ClienteWs silenzioso(server.porta(), targetTelefono("zitta"));
+    const auto silenzioDa = std::chrono::steady_clock::now();
+    laSalaGiocaAncora(server, "casa", 77);
+    // Past the limit from one address: refused at once, with the reason.
+    std::vector<std::unique_ptr<ClienteWs>> troppi;
+    for (int i = 0; i < 64; ++i) {
+        troppi.push_back(
+            std::make_unique<ClienteWs>(server.porta(), targetTelefono("piena"), "", "127.0.1.1"));
+    }
+    const std::string rifiutata =
+        richiestaGrezza(server.porta(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "127.0.1.1");
+    EXPECT_EQ(rifiutata.substr(0, 12), "HTTP/1.1 503");
+    EXPECT_NE(rifiutata.find("troppe connessioni da questo indirizzo"), std::string::npos);
+    // The mute ones are closed once their time is up.
+    std::size_t chiuse = 0;
+    for (auto& socket : mute) {
+        socket->non_blocking(false);
+        char byte;
+        boost::system::error_code errore;
+        // Each read ends by the server's close: a timeout of its own would hang the test here.
+        struct timeval limite {
+            10, 0
+        };
+        setsockopt(socket->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
+        socket->read_some(boost::asio::buffer(&byte, 1), errore);
+        if (errore == boost::asio::error::eof || errore == boost::asio::error::connection_reset) {
+            ++chiuse;
+        }
+    }
+    EXPECT_EQ(chiuse, mute.size());
+    // Silent past three times the wait (six seconds): the server has closed it, not this test.
+    std::this_thread::sleep_until(silenzioDa + std::chrono::seconds(8));
+    while (silenzioso.leggi(std::chrono::seconds(10))) {
+    }
+    EXPECT_NE(silenzioso.ultimoErrore(), boost::asio::error::operation_aborted);
+    troppi.clear();
+    laSalaGiocaAncora(server, "casa", 78);
+    // One line on standard error at each connection's start and at its end.
+    const auto fineAttesa = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string errori;
+    do {
+        errori = server.erroreStandard();
+    } while (righeCon(errori, " connesso\n") != righeCon(errori, " chiuso") &&
+             std::chrono::steady_clock::now() < fineAttesa);
+    EXPECT_GE(righeCon(errori, " connesso\n"), 1000u + 64u + 1u);
+    EXPECT_EQ(righeCon(errori, " connesso\n"), righeCon(errori, " chiuso"));
+}
+
+TEST(SalaOstile, UnTelefonoCheNonLeggeRiceveLUltimoStatoQuandoLeggeDiNuovo) {
+    ServerDiProva server;
+    ClienteWs ospite(server.porta(), targetOspite());
+    ClienteWs lento(server.porta(), targetTelefono());
+    ClienteWs svelto(server.porta(), targetTelefono());
+    ASSERT_TRUE(svelto.attendi("\"tipo\":\"stato\""));
+    // Rosters of some 50 KiB each, many more than any socket's buffers hold.
+    std::string grande = R"({"tipo":"schede","giocatori":[{"nome":"Anna","schede":[)";
+    for (int i = 0; i < 600; ++i) {
+        grande +=
+            std::string(i > 0 ? "," : "") + "[[1,12,23,34,45],[6,17,28,39,50],[8,19,60,71,82]]";
+    }
+    grande += "]}],\"totale\":";
+    const int volte = 400;
+    for (int i = 1; i <= volte; ++i) {
+        ospite.invia(grande + std::to_string(1000 + i) + "}");
+        if (i % 50 == 0) {
+            ASSERT_TRUE(svelto.attendi("\"totale\":" + std::to_string(1000 + i)));
+        }
+    }
+    // The slow one reads at last: fewer messages than were sent, and the last state among them.
+    int letti = 0;
+    bool ultimo = false;
+    while (!ultimo) {
+        const auto messaggio = lento.leggi(std::chrono::seconds(20));
+        ASSERT_TRUE(messaggio) << "after " << letti << " messages";
+        ++letti;
+        ultimo = messaggio->find("\"totale\":" + std::to_string(1000 + volte)) != std::string::npos;
+    }
+    EXPECT_LT(letti, volte);
+    laSalaGiocaAncora(server, "casa", 5);
+}

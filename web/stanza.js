@@ -1,0 +1,212 @@
+"use strict";
+
+// The room on the phones, from the host's side: where the page comes from tombola-sala and may be
+// the room's host (on the server's own machine, or opened through the host's link), it publishes
+// the game's notifications to the room, shows the room's link and its QR code at the main menu and
+// in the room's view with how many phones are in, and turns a phone's request to join, once
+// accepted, into the keys a person would type at the main menu. Served as plain files, or
+// offline, it does nothing at all.
+function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSala, qrSala, telefoniSala, invia, memoria }) {
+    const parametri = new URLSearchParams(location.search);
+    const chiave = parametri.get("ospite");
+    // The room's code stays with the page, so that the phones' link survives a reload.
+    let codice = null;
+    try {
+        codice = memoria.getItem("tombola.stanza");
+        if (!codice) {
+            codice = Array.from(crypto.getRandomValues(new Uint8Array(6)), (b) => "abcdefghjkmnpqrstuvwxyz23456789"[b % 31]).join("");
+            memoria.setItem("tombola.stanza", codice);
+        }
+    } catch (errore) {
+        codice = "casa";
+    }
+
+    // The game as the room sees it, kept from the notifications even while a run is replayed.
+    const stato = { giocatori: [], totale: 0, inPartita: false, estratti: [], vincite: [] };
+    let connessione = null;
+    let aperta = false;
+    let quieta = false;
+    let schermo = null;
+    let attesa = 250;
+    // Requests accepted and not typed yet, kept with the page: a reload before the next main
+    // menu still types them.
+    const chiaveDaScrivere = "tombola.stanza.daScrivere";
+    const daScrivere = [];
+    try {
+        const tenute = JSON.parse(memoria.getItem(chiaveDaScrivere) || "[]");
+        if (Array.isArray(tenute)) daScrivere.push(...tenute);
+    } catch (errore) {
+        // nothing kept
+    }
+    function tieniDaScrivere() {
+        try {
+            memoria.setItem(chiaveDaScrivere, JSON.stringify(daScrivere));
+        } catch (errore) {
+            // kept for this page only
+        }
+    }
+
+    function manda(messaggio) {
+        if (aperta && !quieta) connessione.send(JSON.stringify(messaggio));
+    }
+
+    function pubblicaStato() {
+        manda({ tipo: "stato", ...stato });
+    }
+
+    function mostraPannello() {
+        pannello.hidden = !(aperta && schermo === "menu");
+        vistaSala.hidden = !aperta;
+    }
+
+    function contaTelefoni(quanti) {
+        const testo = quanti === 1 ? "1 telefono collegato" : `${quanti} telefoni collegati`;
+        telefoni.textContent = testo;
+        telefoniSala.textContent = testo;
+    }
+
+    function mostraLink(indirizzi) {
+        if (indirizzi.length === 0) {
+            link.textContent = "Nessuna rete: i telefoni non possono entrare.";
+            link.removeAttribute("href");
+            return;
+        }
+        const indirizzo = `${indirizzi[0]}telefono.html?stanza=${codice}`;
+        for (const elemento of [link, linkSala]) {
+            elemento.textContent = indirizzo;
+            elemento.href = indirizzo;
+        }
+        qr.replaceChildren(disegnaQr(indirizzo, "Codice QR della sala"));
+        qrSala.replaceChildren(disegnaQr(indirizzo, "Codice QR della sala"));
+    }
+
+    // The keys a person types at the main menu to add these players, each with its cards.
+    function scriviRichieste() {
+        if (quieta || schermo !== "menu" || daScrivere.length === 0) return;
+        const { nomi, schede } = daScrivere.shift();
+        tieniDaScrivere();
+        invia("1" + String(nomi.length) + "\r" + nomi.map((nome) => nome + "\n" + String(schede) + "\r").join(""));
+    }
+
+    function mostraRichiesta({ telefono, nome, schede }) {
+        const voce = document.createElement("li");
+        const testo = document.createElement("span");
+        testo.textContent = `${nome} chiede di giocare (${schede} ${schede === 1 ? "scheda" : "schede"})`;
+        const accetta = document.createElement("button");
+        accetta.type = "button";
+        accetta.textContent = "Accetta";
+        const rifiuta = document.createElement("button");
+        rifiuta.type = "button";
+        rifiuta.textContent = "Rifiuta";
+        const rispondi = (accettata) => {
+            voce.remove();
+            manda({ tipo: "risposta", telefono, accettata });
+            if (!accettata) return;
+            // Two words are two names, as the game reads them.
+            const nomi = nome.trim().split(/\s+/).filter(Boolean);
+            if (nomi.length === 0) return;
+            daScrivere.push({ nomi, schede });
+            tieniDaScrivere();
+            scriviRichieste();
+        };
+        accetta.addEventListener("click", () => rispondi(true));
+        rifiuta.addEventListener("click", () => rispondi(false));
+        voce.append(testo, accetta, rifiuta);
+        richieste.append(voce);
+    }
+
+    function ricevuto(evento) {
+        let messaggio = null;
+        try {
+            messaggio = JSON.parse(evento.data);
+        } catch (errore) {
+            return;
+        }
+        if (messaggio.tipo === "telefoni") contaTelefoni(messaggio.quanti);
+        else if (messaggio.tipo === "richiesta") mostraRichiesta(messaggio);
+    }
+
+    function collega(indirizzi) {
+        const protocollo = location.protocol === "https:" ? "wss:" : "ws:";
+        let url = `${protocollo}//${location.host}/sala?stanza=${encodeURIComponent(codice)}&ruolo=ospite`;
+        if (chiave) url += `&chiave=${encodeURIComponent(chiave)}`;
+        connessione = new WebSocket(url);
+        connessione.addEventListener("open", () => {
+            aperta = true;
+            attesa = 250;
+            mostraLink(indirizzi);
+            mostraPannello();
+            pubblicaStato();
+        });
+        connessione.addEventListener("message", ricevuto);
+        connessione.addEventListener("close", (evento) => {
+            const eraAperta = aperta;
+            aperta = false;
+            mostraPannello();
+            // Refused as host (another page took over, a wrong secret): no retrying.
+            if (evento.code === 1008) return;
+            setTimeout(() => collega(indirizzi), eraAperta ? 250 : attesa);
+            attesa = Math.min(attesa * 2, 2000);
+        });
+    }
+
+    // Whether this page is in a room, and may be its host: the server answers, a plain web server
+    // serves the site's own sala.json, which says no.
+    let url = "sala.json";
+    if (chiave) url += `?chiave=${encodeURIComponent(chiave)}`;
+    fetch(url, { cache: "no-store" })
+        .then((risposta) => (risposta.ok ? risposta.json() : null))
+        .then((sala) => {
+            if (sala && sala.sala === true && sala.ospite === true) collega(sala.indirizzi || []);
+        })
+        .catch(() => {});
+
+    return {
+        notifiche: {
+            schede({ giocatori, totale }) {
+                stato.giocatori = giocatori;
+                stato.totale = totale;
+                manda({ tipo: "schede", giocatori, totale });
+            },
+            inizioPartita() {
+                stato.inPartita = true;
+                stato.estratti = [];
+                stato.vincite = [];
+                manda({ tipo: "inizioPartita" });
+            },
+            estrazione({ numero }) {
+                stato.estratti.push(numero);
+                manda({ tipo: "estrazione", numero });
+            },
+            vincita({ premio, vincitori }) {
+                stato.vincite.push({ premio, vincitori });
+                manda({ tipo: "vincita", premio, vincitori });
+            },
+            finePartita() {
+                stato.inPartita = false;
+                manda({ tipo: "finePartita" });
+            },
+            domanda({ schermo: chiesto }) {
+                schermo = chiesto;
+                mostraPannello();
+                scriviRichieste();
+            },
+        },
+        // A run starts: nothing of the last one stays.
+        azzera() {
+            Object.assign(stato, { giocatori: [], totale: 0, inPartita: false, estratti: [], vincite: [] });
+        },
+        // A kept run replayed: the room hears nothing of it until its end, then the whole state.
+        inRipresa(attiva) {
+            quieta = attiva;
+            if (attiva) return;
+            pubblicaStato();
+            scriviRichieste();
+        },
+        fine() {
+            schermo = null;
+            mostraPannello();
+        },
+        inSala: () => aperta,
+    };
+}
