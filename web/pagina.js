@@ -27,7 +27,11 @@
         document.getElementById("statoStampa"),
     );
     const larghezze = creaLarghezze();
-    const custode = creaCustode(window.localStorage, self.versioneDelGioco);
+    const conservazione = document.getElementById("conservazione");
+    const custode = creaCustode(memoriaDelSito(), self.versioneDelGioco, (testo) => {
+        conservazione.hidden = testo === null;
+        conservazione.textContent = testo || "";
+    });
     const riprendi = document.getElementById("riprendi");
 
     const terminale = new Terminal({
@@ -154,6 +158,7 @@
     );
 
     function finita(codice) {
+        ripresaFinita(); // a replay that reaches the game's end shows its last screen
         inCorso = false;
         custode.fine();
         riprendi.hidden = false;
@@ -179,13 +184,39 @@
     // since its last clear, is drawn once the replay is over.
     const pulizia = "\x1b[H\x1b[2J\x1b[3J";
     let inRipresa = false;
-    let ultimoSchermo = "";
+    let testoRicordato = ""; // the field's text as the page had it, until the replay reaches the field
+    let ultimoSchermo = [];
 
+    let codaScritta = "";
+    let giaScritti = 0; // of the kept screen's pieces, those drawn during the replay's long work
+
+    function testoDeiByte(byte) {
+        let testo = "";
+        for (let i = 0; i < byte.length; i += 8192) testo += String.fromCharCode.apply(null, byte.subarray(i, i + 8192));
+        return testo;
+    }
+
+    // Each write is looked at once: only its own text, and the few bytes before it that a clear
+    // split between two writes would start with, are searched, so a replay costs its length.
     function tieniUltimoSchermo(byte) {
-        let testo = ultimoSchermo;
-        for (let i = 0; i < byte.length; ++i) testo += String.fromCharCode(byte[i]);
-        const dove = testo.lastIndexOf(pulizia);
-        ultimoSchermo = dove < 0 ? testo : testo.slice(dove);
+        const nuovo = testoDeiByte(byte);
+        const coda = codaScritta;
+        codaScritta = (coda + nuovo).slice(-(pulizia.length - 1));
+        const dove = (coda + nuovo).lastIndexOf(pulizia);
+        if (dove < 0) {
+            ultimoSchermo.push(nuovo);
+            return;
+        }
+        if (dove < coda.length) ultimoSchermo = [pulizia + nuovo.slice(dove + pulizia.length - coda.length)];
+        else ultimoSchermo = [nuovo.slice(dove - coda.length)];
+        giaScritti = 0;
+    }
+
+    // What the replay has written since the screen's last clear and is not drawn yet.
+    function disegnaUltimoSchermo() {
+        const schermo = ultimoSchermo.slice(giaScritti).join("");
+        giaScritti = ultimoSchermo.length;
+        if (schermo) scrivi(Uint8Array.from(schermo, (carattere) => carattere.charCodeAt(0)));
     }
 
     function scrivi(byte) {
@@ -196,51 +227,74 @@
     function ripresaFinita() {
         if (!inRipresa) return;
         inRipresa = false;
-        scrivi(Uint8Array.from(ultimoSchermo, (carattere) => carattere.charCodeAt(0)));
-        ultimoSchermo = "";
+        disegnaUltimoSchermo();
+        ultimoSchermo = [];
+        nuova.hidden = true;
         stato.textContent = "Si gioca.";
+        ridaiIlTesto();
         sala.inRipresa(false);
     }
 
-    // A new run, or a kept one given back: { avvio, byte } to replay.
+    // A new run, or a kept one given back: { avvio, byte } to replay. A run dropped for another
+    // (a "Nuova partita" during a replay) has its input ended, and nothing of it reaches the page.
+    let generazione = 0;
     function avvia(ripresa = null) {
+        const mia = ++generazione;
+        const corrente = () => mia === generazione;
+        const solo = (fai) => (...argomenti) => (corrente() ? fai(...argomenti) : undefined);
+        if (piattaforma && inCorso) {
+            piattaforma.ferma();
+            sala.fine();
+            comandi.fine();
+        }
         nuova.hidden = true;
         riprendi.hidden = true;
         stampa.azzera();
         terminale.reset();
         const avvio = ripresa ? ripresa.avvio : Date.now();
-        custode.inizia(avvio);
+        if (!ripresa) testoRicordato = "";
+        custode.inizia(avvio, ripresa && ripresa.byte);
         inRipresa = Boolean(ripresa && ripresa.byte.length > 0);
         sala.inRipresa(inRipresa);
-        ultimoSchermo = "";
+        ultimoSchermo = [];
+        codaScritta = "";
+        giaScritti = 0;
         stato.textContent = inRipresa ? "Ripresa della partita…" : "Si gioca.";
+        // No kept run can hold the page: a new one is at hand while it is replayed.
+        nuova.hidden = !inRipresa;
         piattaforma = creaPiattaforma({
-            scrivi: (byte) => (inRipresa ? tieniUltimoSchermo(byte) : scrivi(byte)),
-            letti: (byte, tasto) => custode.letti(byte, tasto),
-            inAttesa: ripresaFinita,
+            scrivi: solo((byte) => (inRipresa ? tieniUltimoSchermo(byte) : scrivi(byte))),
+            letti: solo((byte, tasto) => custode.letti(byte, tasto)),
+            inAttesa: solo(ripresaFinita),
             avvio,
             colonne: () => terminale.cols,
             ingressoDaTerminale: true,
             uscitaSuTerminale: true,
             attesaSequenzaMs: 50,
-            respira,
+            respiroOgniMs: 50,
+            // Long work replayed shows as it goes, as it does live (a generation's progress line).
+            respira: () => {
+                if (corrente() && inRipresa) disegnaUltimoSchermo();
+                return respira();
+            },
             notifiche: {
-                inizioPartita: sala.notifiche.inizioPartita,
-                finePartita: sala.notifiche.finePartita,
-                estrazione(dati) {
+                inizioPartita: solo(sala.notifiche.inizioPartita),
+                finePartita: solo(sala.notifiche.finePartita),
+                estrazione: solo((dati) => {
                     sala.notifiche.estrazione(dati);
                     if (!inRipresa) voce.estrazione(dati);
-                },
-                vincita(dati) {
+                }),
+                vincita: solo((dati) => {
                     sala.notifiche.vincita(dati);
                     if (!inRipresa) voce.vincita(dati);
-                },
-                domanda(dati) {
+                }),
+                domanda: solo((dati) => {
                     stampa.notifiche.domanda(dati);
                     comandi.notifiche.domanda(dati);
                     sala.notifiche.domanda(dati);
-                },
-                schede: stampa.notifiche.schede,
+                    if (!inRipresa) ricorda(); // the field, closed or opened for another read
+                }),
+                schede: solo(stampa.notifiche.schede),
             },
         });
         inCorso = true;
@@ -248,14 +302,14 @@
         creaTombola({
             tombola: piattaforma,
             printErr: (testo) => console.error(testo),
-            onExit: finita,
-            onAbort: () => finita(-1),
+            onExit: solo(finita),
+            onAbort: solo(() => finita(-1)),
         })
-            .then((modulo) => larghezze.gioco(modulo))
-            .catch((errore) => {
+            .then(solo((modulo) => larghezze.gioco(modulo)))
+            .catch(solo((errore) => {
                 console.error(errore);
                 finita(-1);
-            });
+            }));
         if (!comandi.barraVisibile()) terminale.focus();
     }
 
@@ -276,15 +330,16 @@
     }
 
     // A new run forgets the kept one; "Riprendi" gives the ended one back as it was before its
-    // last key (an e pressed by mistake).
+    // last key (an e pressed by mistake), and one kept only in part as far as it goes.
     nuova.addEventListener("click", () => {
         custode.dimentica();
         avvia();
     });
     riprendi.addEventListener("click", () => {
         const tenuta = custode.carica();
-        if (!tenuta) return;
-        avvia({ avvio: tenuta.avvio, byte: tenuta.byte.subarray(0, tenuta.ultimoTasto) });
+        if (!tenuta || tenuta.illeggibile) return;
+        const fin = tenuta.incompleta ? tenuta.byte.length : tenuta.ultimoTasto;
+        avvia({ avvio: tenuta.avvio, byte: tenuta.byte.subarray(0, fin) });
     });
 
     // For the tests: the terminal, to read its rows, its cells' size, and whether the game has
@@ -330,20 +385,73 @@
             })
             .catch((errore) => console.warn(errore));
     }
+    // The page's own state comes back with the run: its options, and the text half typed in its
+    // field, given back once the replay has reached the field again.
+    const ricordo = creaRicordo(memoriaDelSito());
+    const campoDiTesto = document.getElementById("testo");
+    const pausa = document.getElementById("pausa");
+    const premuto = (id) => document.getElementById(id).getAttribute("aria-pressed") === "true";
+    const opzioniRicordate = ["voce", "smorfiaAccesa", "tabellone", "automatico", "mostraTasti"];
+    function ricorda() {
+        const stato = { pausa: pausa.value, testo: campoDiTesto.value };
+        for (const id of opzioniRicordate) stato[id] = premuto(id);
+        ricordo.scrivi(stato);
+    }
+    function ridaiIlTesto() {
+        if (testoRicordato && !document.getElementById("campo").hidden) campoDiTesto.value = testoRicordato;
+        testoRicordato = "";
+    }
+    function ridaiLeOpzioni(stato) {
+        if (typeof stato.pausa === "string") pausa.value = stato.pausa;
+        if (stato.voce) voce.accendi();
+        pulsanteSmorfia.setAttribute("aria-pressed", String(Boolean(stato.smorfiaAccesa)));
+        sala.mostraVista(Boolean(stato.tabellone));
+        tabellone.setAttribute("aria-pressed", String(Boolean(stato.tabellone)));
+        automatico.setAttribute("aria-pressed", String(Boolean(stato.automatico)));
+        if (typeof stato.mostraTasti === "boolean") barra(stato.mostraTasti);
+        testoRicordato = typeof stato.testo === "string" ? stato.testo : "";
+    }
+    const automatico = document.getElementById("automatico");
+    ridaiLeOpzioni(ricordo.leggi());
+    const osservatore = new MutationObserver(ricorda);
+    for (const id of opzioniRicordate) {
+        osservatore.observe(document.getElementById(id), { attributes: true, attributeFilter: ["aria-pressed"] });
+    }
+    pausa.addEventListener("input", ricorda);
+    campoDiTesto.addEventListener("input", ricorda);
+    document.getElementById("campo").addEventListener("submit", ricorda);
+    window.addEventListener("pagehide", ricorda);
+
     adatta();
-    // A kept run that had not ended comes back as it was; one that had ended waits for the player's
-    // word.
+    // A kept run that had not ended comes back as it was; one that had ended, or was kept only in
+    // part, waits for the player's word; one that cannot be given back is said to be so, and is
+    // written over only at "Nuova partita".
+    function offriScelta(testo, conRiprendi) {
+        stato.textContent = testo;
+        nuova.hidden = false;
+        riprendi.hidden = !conRiprendi;
+        nuova.focus();
+    }
+    const illeggibile = {
+        formato: "non è nel formato di questa pagina",
+        troncata: "è troncata",
+    };
     const tenuta = custode.carica();
-    if (tenuta && tenuta.versioneDelGioco !== self.versioneDelGioco) {
+    if (tenuta && tenuta.illeggibile) {
+        offriScelta(`La partita conservata non si può riprendere: ${illeggibile[tenuta.illeggibile]}. ` +
+            "«Nuova partita» la sostituisce.", false);
+    } else if (tenuta && tenuta.versioneDelGioco !== self.versioneDelGioco) {
         // Kept by a version whose rules may differ: a replay could give another game.
-        stato.textContent = "La partita conservata è di un'altra versione del gioco: se ne comincia una nuova.";
-        nuova.hidden = false;
-        nuova.focus();
+        offriScelta("La partita conservata non si può riprendere: è di un'altra versione del gioco. " +
+            "«Nuova partita» la sostituisce.", false);
+    } else if (tenuta && tenuta.incompleta && tenuta.byte.length === 0) {
+        offriScelta("La partita conservata non si può riprendere: il browser non ha potuto salvarla. " +
+            "«Nuova partita» la sostituisce.", false);
+    } else if (tenuta && tenuta.incompleta) {
+        offriScelta("La partita conservata si ferma prima della fine: il browser non ha potuto salvarla tutta. " +
+            "«Riprendi» la ridà fin dove arriva.", true);
     } else if (tenuta && tenuta.finita) {
-        stato.textContent = "Il gioco è finito.";
-        nuova.hidden = false;
-        riprendi.hidden = false;
-        nuova.focus();
+        offriScelta("Il gioco è finito.", true);
     } else {
         avvia(tenuta && { avvio: tenuta.avvio, byte: tenuta.byte });
     }

@@ -131,13 +131,14 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
             finePartita() {
                 inPartita = false;
                 lasciaDormire();
-                fermaAutomatico();
+                if (!quieta) fermaAutomatico();
                 annuncia("Partita terminata.");
             },
             domanda({ schermo: chiesto }) {
                 const prima = schermo;
                 schermo = chiesto;
-                if (chiesto !== "comandi" && prima === "comandi") fermaAutomatico();
+                // A replay leaves the control as the page kept it.
+                if (!quieta && chiesto !== "comandi" && prima === "comandi") fermaAutomatico();
                 if (chiesto === "comandi") programma();
                 // A draw says its number; the commands that follow it add nothing to say.
                 if (chiesto !== "comandi" && letture[chiesto]) annuncia(letture[chiesto]);
