@@ -75,6 +75,13 @@
         pausa: document.getElementById("pausa"),
         invia,
     });
+    // A click or a tap on the room's view (a desk's mouse, a TV's pointer) leaves the keys with
+    // the game: the view takes no focus, and gives it to the terminal.
+    const vistaDellaSala = document.getElementById("sala");
+    vistaDellaSala.addEventListener("mousedown", (evento) => evento.preventDefault());
+    vistaDellaSala.addEventListener("click", () => {
+        if (!comandi.barraVisibile()) terminale.focus();
+    });
     const tabellone = document.getElementById("tabellone");
     tabellone.addEventListener("click", () => {
         sala.mostraVista(!sala.vistaVisibile());
@@ -97,6 +104,16 @@
         etichetta: document.getElementById("etichetta"),
         invia,
     });
+
+    // The terminal keeps as many lines as the roster's listing takes, its longest screen, so that
+    // its top can be scrolled to: each card's seven lines, each player's heading and name; at
+    // least the thousand it starts with, at most a hundred thousand (about 100 MB of the page's).
+    function tieniLElenco({ giocatori, totale }) {
+        let righe = 8 * totale + 100;
+        for (const { nome } of giocatori) righe += 4 + Math.ceil(nome.length / 40);
+        const volute = Math.min(100000, Math.max(1000, righe));
+        if (terminale.options.scrollback < volute) terminale.options.scrollback = volute;
+    }
 
     // Where characters would be under 7 pixels wide (a phone held upright), the page says so.
     const larghezzaLeggibile = 7;
@@ -294,7 +311,10 @@
                     sala.notifiche.domanda(dati);
                     if (!inRipresa) ricorda(); // the field, closed or opened for another read
                 }),
-                schede: solo(stampa.notifiche.schede),
+                schede: solo((dati) => {
+                    stampa.notifiche.schede(dati);
+                    tieniLElenco(dati);
+                }),
             },
         });
         inCorso = true;

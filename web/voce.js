@@ -93,6 +93,11 @@ function creaVoce(pulsante, stato, conSmorfia = () => false) {
             accesa = true;
             mostra("accesa", true);
         },
+        // A voice that never finishes, cut short so that the draws go on; the control says so.
+        interrompi() {
+            taglia();
+            if (!guasta) stato.textContent = "bloccata: la voce non finisce di parlare";
+        },
         // Whether nothing is being said: the automatic draws wait for it.
         tace() {
             try {
