@@ -209,6 +209,12 @@ function creaCustode(memoria, versioneDelGioco, avvisa = () => {}) {
             stato.finita = true;
             salva();
         },
+        // The run is another tab's now: nothing more is written of it here.
+        lascia() {
+            stato = null;
+            daSalvare = false;
+            quantiNuovi = 0;
+        },
         // "Nuova partita": nothing kept.
         dimentica() {
             stato = null;

@@ -186,6 +186,7 @@
             codice === 0 ? "Il gioco è finito." : "Il gioco si è interrotto (stato " + codice + ").";
         nuova.hidden = false;
         nuova.focus();
+        offriDopoLaFine();
     }
 
     // Long work lets the page draw: a frame, or a short while where no frame comes.
@@ -380,8 +381,38 @@
     // A new version waiting is offered; at the player's word it takes over and the page reloads,
     // the kept game coming back. Until then this version plays on.
     const avviso = document.getElementById("nuovaVersione");
+    const versioneDiversa = document.getElementById("versioneDiversa");
+    let aspettaLaFine = false;
+    // The game of the version waiting, where it is not this one's: its cache holds its protocol.
+    async function giocoDellAggiornamento() {
+        for (const nome of await caches.keys()) {
+            const risposta = await (await caches.open(nome)).match("protocollo.js");
+            const trovata = risposta && /versioneDelGioco = "([^"]*)"/.exec(await risposta.text());
+            if (trovata && trovata[1] !== self.versioneDelGioco) return trovata[1];
+        }
+        return null;
+    }
+    // A new version whose game differs would start the run in progress again: the offer says so
+    // before the press, and can wait for the run's end.
     function offri(registrazione) {
-        if (registrazione.waiting && navigator.serviceWorker.controller) avviso.hidden = false;
+        if (!registrazione.waiting || !navigator.serviceWorker.controller || aspettaLaFine) return;
+        avviso.hidden = false;
+        giocoDellAggiornamento()
+            .then((altro) => {
+                versioneDiversa.hidden = !(altro && inCorso);
+            })
+            .catch((errore) => console.warn(errore));
+    }
+    document.getElementById("aspetta").addEventListener("click", () => {
+        aspettaLaFine = true;
+        avviso.hidden = true;
+        versioneDiversa.hidden = true;
+        if (!comandi.barraVisibile()) terminale.focus();
+    });
+    function offriDopoLaFine() {
+        if (!aspettaLaFine) return;
+        aspettaLaFine = false;
+        if (window.tombola.registrazione) offri(window.tombola.registrazione);
     }
     if ("serviceWorker" in navigator) {
         let aggiornando = false;
@@ -413,6 +444,7 @@
     const premuto = (id) => document.getElementById(id).getAttribute("aria-pressed") === "true";
     const opzioniRicordate = ["voce", "smorfiaAccesa", "tabellone", "automatico", "mostraTasti"];
     function ricorda() {
+        if (!document.getElementById("giocaQui").hidden) return; // another tab's game
         const stato = { pausa: pausa.value, testo: campoDiTesto.value };
         for (const id of opzioniRicordate) stato[id] = premuto(id);
         ricordo.scrivi(stato);
@@ -456,23 +488,70 @@
         formato: "non è nel formato di questa pagina",
         troncata: "è troncata",
     };
-    const tenuta = custode.carica();
-    if (tenuta && tenuta.illeggibile) {
-        offriScelta(`La partita conservata non si può riprendere: ${illeggibile[tenuta.illeggibile]}. ` +
-            "«Nuova partita» la sostituisce.", false);
-    } else if (tenuta && tenuta.versioneDelGioco !== self.versioneDelGioco) {
-        // Kept by a version whose rules may differ: a replay could give another game.
-        offriScelta("La partita conservata non si può riprendere: è di un'altra versione del gioco. " +
-            "«Nuova partita» la sostituisce.", false);
-    } else if (tenuta && tenuta.incompleta && tenuta.byte.length === 0) {
-        offriScelta("La partita conservata non si può riprendere: il browser non ha potuto salvarla. " +
-            "«Nuova partita» la sostituisce.", false);
-    } else if (tenuta && tenuta.incompleta) {
-        offriScelta("La partita conservata si ferma prima della fine: il browser non ha potuto salvarla tutta. " +
-            "«Riprendi» la ridà fin dove arriva.", true);
-    } else if (tenuta && tenuta.finita) {
-        offriScelta("Il gioco è finito.", true);
+    function inizia() {
+        const tenuta = custode.carica();
+        if (tenuta && tenuta.illeggibile) {
+            offriScelta(`La partita conservata non si può riprendere: ${illeggibile[tenuta.illeggibile]}. ` +
+                "«Nuova partita» la sostituisce.", false);
+        } else if (tenuta && tenuta.versioneDelGioco !== self.versioneDelGioco) {
+            // Kept by a version whose rules may differ: a replay could give another game.
+            offriScelta("La partita conservata non si può riprendere: è di un'altra versione del gioco. " +
+                "«Nuova partita» la sostituisce.", false);
+        } else if (tenuta && tenuta.incompleta && tenuta.byte.length === 0) {
+            offriScelta("La partita conservata non si può riprendere: il browser non ha potuto salvarla. " +
+                "«Nuova partita» la sostituisce.", false);
+        } else if (tenuta && tenuta.incompleta) {
+            offriScelta("La partita conservata si ferma prima della fine: il browser non ha potuto salvarla tutta. " +
+                "«Riprendi» la ridà fin dove arriva.", true);
+        } else if (tenuta && tenuta.finita) {
+            offriScelta("Il gioco è finito.", true);
+        } else {
+            avvia(tenuta && { avvio: tenuta.avvio, byte: tenuta.byte });
+        }
+    }
+
+    // One tab plays at a time: the one that holds the site's lock. Another says so and offers to
+    // take the run over; the tab it is taken from stops, writes nothing more of the run, and says
+    // where the game went.
+    const giocaQui = document.getElementById("giocaQui");
+    function prendiIlGioco(ruba) {
+        return new Promise((preso) => {
+            const opzioniDelLucchetto = ruba ? { steal: true } : { ifAvailable: true };
+            navigator.locks
+                .request("tombola.partita", opzioniDelLucchetto, (lucchetto) => {
+                    preso(lucchetto !== null);
+                    return lucchetto ? new Promise(() => {}) : undefined; // held while the page lives
+                })
+                .catch((errore) => {
+                    if (errore && errore.name === "AbortError") perso();
+                    else preso(true); // no lock to be had (the site's data blocked): play here
+                });
+        });
+    }
+    function altrove(testo) {
+        stato.textContent = testo;
+        nuova.hidden = true;
+        riprendi.hidden = true;
+        giocaQui.hidden = false;
+        giocaQui.focus();
+    }
+    function perso() {
+        ++generazione; // nothing more of this tab's run reaches the page
+        if (piattaforma) piattaforma.ferma();
+        custode.lascia();
+        inCorso = false;
+        inRipresa = false;
+        comandi.fine();
+        sala.fine();
+        altrove("Il gioco è passato a un'altra scheda.");
+    }
+    giocaQui.addEventListener("click", () => {
+        giocaQui.hidden = true;
+        prendiIlGioco(true).then(inizia);
+    });
+    if (navigator.locks) {
+        prendiIlGioco(false).then((preso) => (preso ? inizia() : altrove("Il gioco è aperto in un'altra scheda.")));
     } else {
-        avvia(tenuta && { avvio: tenuta.avvio, byte: tenuta.byte });
+        inizia();
     }
 })();

@@ -278,3 +278,37 @@ test("il testo a metà nel campo e le opzioni tornano dopo una ricarica", { time
         assert.equal(await pagina.inputValue("#testo"), "");
         assert.deepEqual(errori, []);
     }));
+
+// Two tabs of one browser, playing in turn: the second says the game is open in the first and
+// takes it over at "Gioca qui"; the first then takes no keys, writes nothing, and can take the
+// game back, with what the second added.
+test("due schede giocano a turno, e nessuna cancella quello che ha fatto l'altra", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina: prima, errori, indirizzo, browser }) => {
+        await prima.goto(indirizzo);
+        await attendiTesto(prima, menu);
+        await aggiungiGiocatori(prima, [{ nome: "Anna", schede: 1 }]);
+
+        const seconda = await browser.contesto.newPage();
+        await seconda.goto(indirizzo);
+        await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
+        assert.equal(await seconda.textContent("#stato"), "Il gioco è aperto in un'altra scheda.");
+        await seconda.click("#giocaQui");
+        await ripresa(seconda);
+        await attendiTesto(seconda, menu);
+        await prima.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
+        assert.equal(await prima.textContent("#stato"), "Il gioco è passato a un'altra scheda.");
+        const tenuti = await prima.evaluate(() => localStorage.getItem("tombola.byte"));
+        await prima.click("#terminale");
+        await prima.keyboard.type("v");
+        await aggiungiGiocatori(seconda, [{ nome: "Bruno", schede: 1 }]);
+        assert.ok((await prima.evaluate(() => localStorage.getItem("tombola.byte"))).startsWith(tenuti));
+
+        await prima.click("#giocaQui");
+        await ripresa(prima);
+        await attendiTesto(prima, menu);
+        await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
+        await premi(prima, ["v"], "Giocatore n.2 : Bruno");
+        assert.ok((await righe(prima)).some((riga) => riga.includes("Giocatore n.1 : Anna")));
+        await premi(prima, ["x"], menu);
+        assert.deepEqual(errori, []);
+    }));
