@@ -27,7 +27,11 @@
         document.getElementById("statoStampa"),
     );
     const larghezze = creaLarghezze();
-    const custode = creaCustode(window.localStorage, self.versioneDelGioco);
+    const conservazione = document.getElementById("conservazione");
+    const custode = creaCustode(memoriaDelSito(), self.versioneDelGioco, (testo) => {
+        conservazione.hidden = testo === null;
+        conservazione.textContent = testo || "";
+    });
     const riprendi = document.getElementById("riprendi");
 
     const terminale = new Terminal({
@@ -82,7 +86,14 @@
         qrSala: document.getElementById("qrSala"),
         telefoniSala: document.getElementById("telefoniSala"),
         invia,
-        memoria: window.localStorage,
+        memoria: memoriaDelSito(),
+    });
+    // A click or a tap on the room's view (a desk's mouse, a TV's pointer) leaves the keys with
+    // the game: the view takes no focus, and gives it to the terminal.
+    const vistaDellaSala = document.getElementById("sala");
+    vistaDellaSala.addEventListener("mousedown", (evento) => evento.preventDefault());
+    vistaDellaSala.addEventListener("click", () => {
+        if (!comandi.barraVisibile()) terminale.focus();
     });
     const tabellone = document.getElementById("tabellone");
     tabellone.addEventListener("click", () => {
@@ -106,6 +117,16 @@
         etichetta: document.getElementById("etichetta"),
         invia,
     });
+
+    // The terminal keeps as many lines as the roster's listing takes, its longest screen, so that
+    // its top can be scrolled to: each card's seven lines, each player's heading and name; at
+    // least the thousand it starts with, at most a hundred thousand (about 100 MB of the page's).
+    function tieniLElenco({ giocatori, totale }) {
+        let righe = 8 * totale + 100;
+        for (const { nome } of giocatori) righe += 4 + Math.ceil(nome.length / 40);
+        const volute = Math.min(100000, Math.max(1000, righe));
+        if (terminale.options.scrollback < volute) terminale.options.scrollback = volute;
+    }
 
     // Where characters would be under 7 pixels wide (a phone held upright), the page says so.
     const larghezzaLeggibile = 7;
@@ -167,6 +188,7 @@
     );
 
     function finita(codice) {
+        ripresaFinita(); // a replay that reaches the game's end shows its last screen
         inCorso = false;
         custode.fine();
         riprendi.hidden = false;
@@ -178,6 +200,7 @@
             codice === 0 ? "Il gioco è finito." : "Il gioco si è interrotto (stato " + codice + ").";
         nuova.hidden = false;
         nuova.focus();
+        offriDopoLaFine();
     }
 
     // Long work lets the page draw: a frame, or a short while where no frame comes.
@@ -193,13 +216,39 @@
     // since its last clear, is drawn once the replay is over.
     const pulizia = "\x1b[H\x1b[2J\x1b[3J";
     let inRipresa = false;
-    let ultimoSchermo = "";
+    let testoRicordato = ""; // the field's text as the page had it, until the replay reaches the field
+    let ultimoSchermo = [];
 
+    let codaScritta = "";
+    let giaScritti = 0; // of the kept screen's pieces, those drawn during the replay's long work
+
+    function testoDeiByte(byte) {
+        let testo = "";
+        for (let i = 0; i < byte.length; i += 8192) testo += String.fromCharCode.apply(null, byte.subarray(i, i + 8192));
+        return testo;
+    }
+
+    // Each write is looked at once: only its own text, and the few bytes before it that a clear
+    // split between two writes would start with, are searched, so a replay costs its length.
     function tieniUltimoSchermo(byte) {
-        let testo = ultimoSchermo;
-        for (let i = 0; i < byte.length; ++i) testo += String.fromCharCode(byte[i]);
-        const dove = testo.lastIndexOf(pulizia);
-        ultimoSchermo = dove < 0 ? testo : testo.slice(dove);
+        const nuovo = testoDeiByte(byte);
+        const coda = codaScritta;
+        codaScritta = (coda + nuovo).slice(-(pulizia.length - 1));
+        const dove = (coda + nuovo).lastIndexOf(pulizia);
+        if (dove < 0) {
+            ultimoSchermo.push(nuovo);
+            return;
+        }
+        if (dove < coda.length) ultimoSchermo = [pulizia + nuovo.slice(dove + pulizia.length - coda.length)];
+        else ultimoSchermo = [nuovo.slice(dove - coda.length)];
+        giaScritti = 0;
+    }
+
+    // What the replay has written since the screen's last clear and is not drawn yet.
+    function disegnaUltimoSchermo() {
+        const schermo = ultimoSchermo.slice(giaScritti).join("");
+        giaScritti = ultimoSchermo.length;
+        if (schermo) scrivi(Uint8Array.from(schermo, (carattere) => carattere.charCodeAt(0)));
     }
 
     function scrivi(byte) {
@@ -210,66 +259,90 @@
     function ripresaFinita() {
         if (!inRipresa) return;
         inRipresa = false;
-        scrivi(Uint8Array.from(ultimoSchermo, (carattere) => carattere.charCodeAt(0)));
-        ultimoSchermo = "";
+        disegnaUltimoSchermo();
+        ultimoSchermo = [];
+        nuova.hidden = true;
         stato.textContent = "Si gioca.";
+        ridaiIlTesto();
         sala.inRipresa(false);
         stanza.inRipresa(false);
     }
 
-    // A new run, or a kept one given back: { avvio, byte } to replay.
+    // A new run, or a kept one given back: { avvio, byte } to replay. A run dropped for another
+    // (a "Nuova partita" during a replay) has its input ended, and nothing of it reaches the page.
+    let generazione = 0;
     function avvia(ripresa = null) {
+        const mia = ++generazione;
+        const corrente = () => mia === generazione;
+        const solo = (fai) => (...argomenti) => (corrente() ? fai(...argomenti) : undefined);
+        if (piattaforma && inCorso) {
+            piattaforma.ferma();
+            sala.fine();
+            comandi.fine();
+        }
         nuova.hidden = true;
         riprendi.hidden = true;
         stampa.azzera();
         terminale.reset();
         const avvio = ripresa ? ripresa.avvio : Date.now();
-        custode.inizia(avvio);
+        if (!ripresa) testoRicordato = "";
+        custode.inizia(avvio, ripresa && ripresa.byte);
         inRipresa = Boolean(ripresa && ripresa.byte.length > 0);
         sala.inRipresa(inRipresa);
         stanza.azzera();
         stanza.inRipresa(inRipresa);
-        ultimoSchermo = "";
+        ultimoSchermo = [];
+        codaScritta = "";
+        giaScritti = 0;
         stato.textContent = inRipresa ? "Ripresa della partita…" : "Si gioca.";
+        // No kept run can hold the page: a new one is at hand while it is replayed.
+        nuova.hidden = !inRipresa;
         piattaforma = creaPiattaforma({
-            scrivi: (byte) => (inRipresa ? tieniUltimoSchermo(byte) : scrivi(byte)),
-            letti: (byte, tasto) => custode.letti(byte, tasto),
-            inAttesa: ripresaFinita,
+            scrivi: solo((byte) => (inRipresa ? tieniUltimoSchermo(byte) : scrivi(byte))),
+            letti: solo((byte, tasto) => custode.letti(byte, tasto)),
+            inAttesa: solo(ripresaFinita),
             avvio,
             colonne: () => terminale.cols,
             ingressoDaTerminale: true,
             uscitaSuTerminale: true,
             attesaSequenzaMs: 50,
-            respira,
+            respiroOgniMs: 50,
+            // Long work replayed shows as it goes, as it does live (a generation's progress line).
+            respira: () => {
+                if (corrente() && inRipresa) disegnaUltimoSchermo();
+                return respira();
+            },
             notifiche: {
-                inizioPartita() {
-                    sala.notifiche.inizioPartita();
-                    stanza.notifiche.inizioPartita();
-                },
-                finePartita() {
-                    sala.notifiche.finePartita();
-                    stanza.notifiche.finePartita();
-                },
-                estrazione(dati) {
+                inizioPartita: solo((dati) => {
+                    sala.notifiche.inizioPartita(dati);
+                    stanza.notifiche.inizioPartita(dati);
+                }),
+                finePartita: solo((dati) => {
+                    sala.notifiche.finePartita(dati);
+                    stanza.notifiche.finePartita(dati);
+                }),
+                estrazione: solo((dati) => {
                     sala.notifiche.estrazione(dati);
                     stanza.notifiche.estrazione(dati);
                     if (!inRipresa) voce.estrazione(dati);
-                },
-                vincita(dati) {
+                }),
+                vincita: solo((dati) => {
                     sala.notifiche.vincita(dati);
                     stanza.notifiche.vincita(dati);
                     if (!inRipresa) voce.vincita(dati);
-                },
-                domanda(dati) {
+                }),
+                domanda: solo((dati) => {
                     stampa.notifiche.domanda(dati);
                     comandi.notifiche.domanda(dati);
                     sala.notifiche.domanda(dati);
                     stanza.notifiche.domanda(dati);
-                },
-                schede(dati) {
+                    if (!inRipresa) ricorda(); // the field, closed or opened for another read
+                }),
+                schede: solo((dati) => {
                     stampa.notifiche.schede(dati);
                     stanza.notifiche.schede(dati);
-                },
+                    tieniLElenco(dati);
+                }),
             },
         });
         inCorso = true;
@@ -277,14 +350,14 @@
         creaTombola({
             tombola: piattaforma,
             printErr: (testo) => console.error(testo),
-            onExit: finita,
-            onAbort: () => finita(-1),
+            onExit: solo(finita),
+            onAbort: solo(() => finita(-1)),
         })
-            .then((modulo) => larghezze.gioco(modulo))
-            .catch((errore) => {
+            .then(solo((modulo) => larghezze.gioco(modulo)))
+            .catch(solo((errore) => {
                 console.error(errore);
                 finita(-1);
-            });
+            }));
         if (!comandi.barraVisibile()) terminale.focus();
     }
 
@@ -305,15 +378,16 @@
     }
 
     // A new run forgets the kept one; "Riprendi" gives the ended one back as it was before its
-    // last key (an e pressed by mistake).
+    // last key (an e pressed by mistake), and one kept only in part as far as it goes.
     nuova.addEventListener("click", () => {
         custode.dimentica();
         avvia();
     });
     riprendi.addEventListener("click", () => {
         const tenuta = custode.carica();
-        if (!tenuta) return;
-        avvia({ avvio: tenuta.avvio, byte: tenuta.byte.subarray(0, tenuta.ultimoTasto) });
+        if (!tenuta || tenuta.illeggibile) return;
+        const fin = tenuta.incompleta ? tenuta.byte.length : tenuta.ultimoTasto;
+        avvia({ avvio: tenuta.avvio, byte: tenuta.byte.subarray(0, fin) });
     });
 
     // For the tests: the terminal, to read its rows, its cells' size, and whether the game has
@@ -335,8 +409,38 @@
     // A new version waiting is offered; at the player's word it takes over and the page reloads,
     // the kept game coming back. Until then this version plays on.
     const avviso = document.getElementById("nuovaVersione");
+    const versioneDiversa = document.getElementById("versioneDiversa");
+    let aspettaLaFine = false;
+    // The game of the version waiting, where it is not this one's: its cache holds its protocol.
+    async function giocoDellAggiornamento() {
+        for (const nome of await caches.keys()) {
+            const risposta = await (await caches.open(nome)).match("protocollo.js");
+            const trovata = risposta && /versioneDelGioco = "([^"]*)"/.exec(await risposta.text());
+            if (trovata && trovata[1] !== self.versioneDelGioco) return trovata[1];
+        }
+        return null;
+    }
+    // A new version whose game differs would start the run in progress again: the offer says so
+    // before the press, and can wait for the run's end.
     function offri(registrazione) {
-        if (registrazione.waiting && navigator.serviceWorker.controller) avviso.hidden = false;
+        if (!registrazione.waiting || !navigator.serviceWorker.controller || aspettaLaFine) return;
+        avviso.hidden = false;
+        giocoDellAggiornamento()
+            .then((altro) => {
+                versioneDiversa.hidden = !(altro && inCorso);
+            })
+            .catch((errore) => console.warn(errore));
+    }
+    document.getElementById("aspetta").addEventListener("click", () => {
+        aspettaLaFine = true;
+        avviso.hidden = true;
+        versioneDiversa.hidden = true;
+        if (!comandi.barraVisibile()) terminale.focus();
+    });
+    function offriDopoLaFine() {
+        if (!aspettaLaFine) return;
+        aspettaLaFine = false;
+        if (window.tombola.registrazione) offri(window.tombola.registrazione);
     }
     if ("serviceWorker" in navigator) {
         let aggiornando = false;
@@ -360,21 +464,122 @@
             })
             .catch((errore) => console.warn(errore));
     }
+    // The page's own state comes back with the run: its options, and the text half typed in its
+    // field, given back once the replay has reached the field again.
+    const ricordo = creaRicordo(memoriaDelSito());
+    const campoDiTesto = document.getElementById("testo");
+    const pausa = document.getElementById("pausa");
+    const premuto = (id) => document.getElementById(id).getAttribute("aria-pressed") === "true";
+    const opzioniRicordate = ["voce", "smorfiaAccesa", "tabellone", "automatico", "mostraTasti"];
+    function ricorda() {
+        if (!document.getElementById("giocaQui").hidden) return; // another tab's game
+        const stato = { pausa: pausa.value, testo: campoDiTesto.value };
+        for (const id of opzioniRicordate) stato[id] = premuto(id);
+        ricordo.scrivi(stato);
+    }
+    function ridaiIlTesto() {
+        if (testoRicordato && !document.getElementById("campo").hidden) campoDiTesto.value = testoRicordato;
+        testoRicordato = "";
+    }
+    function ridaiLeOpzioni(stato) {
+        if (typeof stato.pausa === "string") pausa.value = stato.pausa;
+        if (stato.voce) voce.accendi();
+        pulsanteSmorfia.setAttribute("aria-pressed", String(Boolean(stato.smorfiaAccesa)));
+        sala.mostraVista(Boolean(stato.tabellone));
+        tabellone.setAttribute("aria-pressed", String(Boolean(stato.tabellone)));
+        automatico.setAttribute("aria-pressed", String(Boolean(stato.automatico)));
+        if (typeof stato.mostraTasti === "boolean") barra(stato.mostraTasti);
+        testoRicordato = typeof stato.testo === "string" ? stato.testo : "";
+    }
+    const automatico = document.getElementById("automatico");
+    ridaiLeOpzioni(ricordo.leggi());
+    const osservatore = new MutationObserver(ricorda);
+    for (const id of opzioniRicordate) {
+        osservatore.observe(document.getElementById(id), { attributes: true, attributeFilter: ["aria-pressed"] });
+    }
+    pausa.addEventListener("input", ricorda);
+    campoDiTesto.addEventListener("input", ricorda);
+    document.getElementById("campo").addEventListener("submit", ricorda);
+    window.addEventListener("pagehide", ricorda);
+
     adatta();
-    // A kept run that had not ended comes back as it was; one that had ended waits for the player's
-    // word.
-    const tenuta = custode.carica();
-    if (tenuta && tenuta.versioneDelGioco !== self.versioneDelGioco) {
-        // Kept by a version whose rules may differ: a replay could give another game.
-        stato.textContent = "La partita conservata è di un'altra versione del gioco: se ne comincia una nuova.";
+    // A kept run that had not ended comes back as it was; one that had ended, or was kept only in
+    // part, waits for the player's word; one that cannot be given back is said to be so, and is
+    // written over only at "Nuova partita".
+    function offriScelta(testo, conRiprendi) {
+        stato.textContent = testo;
         nuova.hidden = false;
+        riprendi.hidden = !conRiprendi;
         nuova.focus();
-    } else if (tenuta && tenuta.finita) {
-        stato.textContent = "Il gioco è finito.";
-        nuova.hidden = false;
-        riprendi.hidden = false;
-        nuova.focus();
+    }
+    const illeggibile = {
+        formato: "non è nel formato di questa pagina",
+        troncata: "è troncata",
+    };
+    function inizia() {
+        const tenuta = custode.carica();
+        if (tenuta && tenuta.illeggibile) {
+            offriScelta(`La partita conservata non si può riprendere: ${illeggibile[tenuta.illeggibile]}. ` +
+                "«Nuova partita» la sostituisce.", false);
+        } else if (tenuta && tenuta.versioneDelGioco !== self.versioneDelGioco) {
+            // Kept by a version whose rules may differ: a replay could give another game.
+            offriScelta("La partita conservata non si può riprendere: è di un'altra versione del gioco. " +
+                "«Nuova partita» la sostituisce.", false);
+        } else if (tenuta && tenuta.incompleta && tenuta.byte.length === 0) {
+            offriScelta("La partita conservata non si può riprendere: il browser non ha potuto salvarla. " +
+                "«Nuova partita» la sostituisce.", false);
+        } else if (tenuta && tenuta.incompleta) {
+            offriScelta("La partita conservata si ferma prima della fine: il browser non ha potuto salvarla tutta. " +
+                "«Riprendi» la ridà fin dove arriva.", true);
+        } else if (tenuta && tenuta.finita) {
+            offriScelta("Il gioco è finito.", true);
+        } else {
+            avvia(tenuta && { avvio: tenuta.avvio, byte: tenuta.byte });
+        }
+    }
+
+    // One tab plays at a time: the one that holds the site's lock. Another says so and offers to
+    // take the run over; the tab it is taken from stops, writes nothing more of the run, and says
+    // where the game went.
+    const giocaQui = document.getElementById("giocaQui");
+    function prendiIlGioco(ruba) {
+        return new Promise((preso) => {
+            const opzioniDelLucchetto = ruba ? { steal: true } : { ifAvailable: true };
+            navigator.locks
+                .request("tombola.partita", opzioniDelLucchetto, (lucchetto) => {
+                    preso(lucchetto !== null);
+                    return lucchetto ? new Promise(() => {}) : undefined; // held while the page lives
+                })
+                .catch((errore) => {
+                    if (errore && errore.name === "AbortError") perso();
+                    else preso(true); // no lock to be had (the site's data blocked): play here
+                });
+        });
+    }
+    function altrove(testo) {
+        stato.textContent = testo;
+        nuova.hidden = true;
+        riprendi.hidden = true;
+        giocaQui.hidden = false;
+        giocaQui.focus();
+    }
+    function perso() {
+        ++generazione; // nothing more of this tab's run reaches the page
+        if (piattaforma) piattaforma.ferma();
+        custode.lascia();
+        inCorso = false;
+        inRipresa = false;
+        comandi.fine();
+        sala.fine();
+        altrove("Il gioco è passato a un'altra scheda.");
+    }
+    giocaQui.addEventListener("click", () => {
+        giocaQui.hidden = true;
+        prendiIlGioco(true).then(inizia);
+    });
+    if (navigator.locks) {
+        prendiIlGioco(false).then((preso) => (preso ? inizia() : altrove("Il gioco è aperto in un'altra scheda.")));
     } else {
-        avvia(tenuta && { avvio: tenuta.avvio, byte: tenuta.byte });
+        inizia();
     }
 })();

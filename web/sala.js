@@ -22,6 +22,9 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
         celle.push(cella);
     }
     griglia.replaceChildren(...celle);
+    // The prizes of the last draw, each with its winners, on the view beside the lit numbers.
+    const vincite = vista.querySelector("#vincite");
+    const premiDellEstrazione = [];
 
     const letture = {
         menu: "Menu principale: 1 aggiungi, 2 elimina, 3 partita, v elenco, e esci",
@@ -48,6 +51,13 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
         significato.textContent = detto ? `${detto[0]} (${detto[1]})` : "";
         precedenti.textContent = estratti.slice(-6, -1).reverse().join("  ");
         conteggio.textContent = `${estratti.length} di 90`;
+        if (vincite) {
+            vincite.replaceChildren(...premiDellEstrazione.map(({ premio, vincitori }) => {
+                const riga = document.createElement("div");
+                riga.textContent = `${premio}: ${vincitori.join(", ")}`;
+                return riga;
+            }));
+        }
         celle.forEach((cella, indice) => cella.classList.toggle("estratto", estratti.includes(indice + 1)));
     }
 
@@ -84,17 +94,22 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
         return automatico.getAttribute("aria-pressed") === "true";
     }
 
+    const attesaMassimaDellaVoce = 5;
+
     function programma() {
         clearTimeout(prossimaPressione);
         if (quieta || !automaticoAcceso() || schermo !== "comandi") return;
         const secondi = Math.min(30, Math.max(3, Number(pausa.value) || 8));
+        // The voice is waited for a few seconds past the pause at most: one that never ends is cut.
+        const limite = Date.now() + (secondi + attesaMassimaDellaVoce) * 1000;
         const premi = () => {
             prossimaPressione = null;
             if (!automaticoAcceso() || schermo !== "comandi") return;
-            if (!voce.tace()) {
+            if (!voce.tace() && Date.now() < limite) {
                 prossimaPressione = setTimeout(premi, 200);
                 return;
             }
+            if (!voce.tace()) voce.interrompi();
             invia("c");
         };
         prossimaPressione = setTimeout(premi, secondi * 1000);
@@ -114,11 +129,13 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
             inizioPartita() {
                 inPartita = true;
                 estratti.length = 0;
+                premiDellEstrazione.length = 0;
                 disegna();
                 tieniSveglio();
             },
             estrazione({ numero, titolari = [] }) {
                 estratti.push(numero);
+                premiDellEstrazione.length = 0;
                 disegna();
                 const detto = significatoDi(numero);
                 const chi = titolari.map(({ nome, scheda }) => ` ${nome}: scheda ${scheda}.`).join("");
@@ -126,18 +143,21 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
                 programma();
             },
             vincita({ premio, vincitori }) {
+                premiDellEstrazione.push({ premio, vincitori });
+                disegna();
                 annuncia(`${premio}! ${vincitori.join(", ")}`, true);
             },
             finePartita() {
                 inPartita = false;
                 lasciaDormire();
-                fermaAutomatico();
+                if (!quieta) fermaAutomatico();
                 annuncia("Partita terminata.");
             },
             domanda({ schermo: chiesto }) {
                 const prima = schermo;
                 schermo = chiesto;
-                if (chiesto !== "comandi" && prima === "comandi") fermaAutomatico();
+                // A replay leaves the control as the page kept it.
+                if (!quieta && chiesto !== "comandi" && prima === "comandi") fermaAutomatico();
                 if (chiesto === "comandi") programma();
                 // A draw says its number; the commands that follow it add nothing to say.
                 if (chiesto !== "comandi" && letture[chiesto]) annuncia(letture[chiesto]);
@@ -149,6 +169,7 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
             quieta = attiva;
             if (attiva) {
                 estratti.length = 0;
+                premiDellEstrazione.length = 0;
                 schermo = null;
                 inPartita = false;
                 return;

@@ -23,7 +23,12 @@ function creaStampa(pulsante, foglio, stato) {
     function schedaStampata(nome, numero, righe) {
         const scheda = document.createElement("article");
         scheda.className = "scheda";
-        scheda.appendChild(cella(nome + ", scheda n. " + numero, "h2"));
+        // The name in two lines at most, cut with an ellipsis; the card's number always after it.
+        const titolo = document.createElement("h2");
+        titolo.append(cella(nome, "span"), cella(", scheda n. " + numero, "span"));
+        titolo.firstChild.className = "nomeStampato";
+        titolo.lastChild.className = "numeroStampato";
+        scheda.appendChild(titolo);
         const tabella = document.createElement("table");
         for (const riga of righe) {
             const fila = document.createElement("tr");

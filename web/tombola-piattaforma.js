@@ -21,6 +21,8 @@
     // ripresa, for a source that can be held back; letti(byte, tasto), told of every block the
     // game reads and whether it starts a key; inAttesa(), when the game waits for a key with
     // nothing queued; processo, a number of the run's own; avvio, the run's start (ms);
+    // respiroOgniMs: how long the game may read what is queued without letting the page take its
+    // events (a click during a long replay; null: as long as there is something queued);
     // notifiche: what to do with each of the game's notifications, by its name in the protocol.
     function creaPiattaforma(opzioni) {
         const coda = [];
@@ -30,6 +32,11 @@
         let ridimensionato = false;
         let sveglia = null;
         let fermaSuUnTasto = false;
+        let ultimoRespiro = Date.now();
+
+        function daRespirare() {
+            return opzioni.respiroOgniMs != null && Date.now() - ultimoRespiro >= opzioni.respiroOgniMs;
+        }
 
         function svegliaLettura() {
             const chi = sveglia;
@@ -102,6 +109,13 @@
                 finito = true;
                 svegliaLettura();
             },
+            // The run is dropped: what is queued is thrown away and the input ends.
+            ferma() {
+                coda.length = 0;
+                inCoda = 0;
+                finito = true;
+                svegliaLettura();
+            },
             fallisci(codice) {
                 errore = codice;
                 svegliaLettura();
@@ -113,7 +127,7 @@
 
             // The same answer as leggi where it needs no wait; null where it does.
             leggiSubito(quanti, attesa, riponi) {
-                return pronta() ? risposta(quanti, attesa, riponi) : null;
+                return pronta() && !daRespirare() ? risposta(quanti, attesa, riponi) : null;
             },
 
             // Puts at most `quanti` bytes through `riponi` and answers how many, or one of the
@@ -130,7 +144,10 @@
                         while (!pronta()) await attendi(null);
                         fermaSuUnTasto = false;
                     }
+                } else if (daRespirare()) {
+                    await new Promise((risolvi) => setTimeout(risolvi, 0));
                 }
+                ultimoRespiro = Date.now();
                 return risposta(quanti, attesa, riponi);
             },
 
@@ -161,6 +178,7 @@
             // During long work: a moment for the page to draw and take its events (a frame, or a
             // short while where no frame comes, in a tab out of sight).
             respira() {
+                ultimoRespiro = Date.now();
                 if (opzioni.respira) return opzioni.respira();
                 return new Promise((risolvi) => setTimeout(risolvi, 0));
             },

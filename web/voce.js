@@ -10,6 +10,7 @@ function creaVoce(pulsante, stato, conSmorfia = () => false) {
     let italiana = null;
     let accesa = false;
     let guasta = false;
+    let voluta = false; // turned on again by the page: as soon as an Italian voice is there
 
     function mostra(testo, disponibile) {
         stato.textContent = testo;
@@ -21,6 +22,7 @@ function creaVoce(pulsante, stato, conSmorfia = () => false) {
         if (guasta) return;
         const voci = sintesi.getVoices();
         italiana = voci.find((v) => /^it([-_]|$)/i.test(v.lang)) || null;
+        if (italiana && voluta) accesa = true;
         if (italiana) mostra(accesa ? "accesa" : "spenta", true);
         else if (voci.length > 0) mostra("non disponibile: nessuna voce italiana", false);
         else mostra("non disponibile: nessuna voce", false);
@@ -66,6 +68,7 @@ function creaVoce(pulsante, stato, conSmorfia = () => false) {
 
     pulsante.addEventListener("click", () => {
         if (!italiana || guasta) return;
+        voluta = false;
         accesa = !accesa;
         if (accesa) di(""); // in the tap itself, which is what lets iOS speak afterwards
         else taglia();
@@ -82,6 +85,18 @@ function creaVoce(pulsante, stato, conSmorfia = () => false) {
         },
         vincita({ premio, vincitori }) {
             if (accesa) di(premio + "! " + vincitori.join(", "));
+        },
+        // The voice on again, as the page had it before a reload.
+        accendi() {
+            voluta = true;
+            if (!italiana || guasta) return;
+            accesa = true;
+            mostra("accesa", true);
+        },
+        // A voice that never finishes, cut short so that the draws go on; the control says so.
+        interrompi() {
+            taglia();
+            if (!guasta) stato.textContent = "bloccata: la voce non finisce di parlare";
         },
         // Whether nothing is being said: the automatic draws wait for it.
         tace() {

@@ -92,12 +92,15 @@ std::string testoJson(const std::string& testo) {
     return json + "\"";
 }
 
-// A name as the page is told it: a long one cut at the end of a character.
+// A name as the page is told it: a long one cut at the end of a character, and an ellipsis
+// after it, within the same bytes, so that the page shows it as cut.
 std::string nomeNotificato(const std::string& nome) {
     if (nome.size() <= protocollo::limiti::byteDelNome) {
         return nome;
     }
-    return nome.substr(0, testo::inizioDelCarattere(nome, protocollo::limiti::byteDelNome));
+    const std::string puntini = "\xe2\x80\xa6"; // U+2026, in UTF-8
+    const std::size_t resta = protocollo::limiti::byteDelNome - puntini.size();
+    return nome.substr(0, testo::inizioDelCarattere(nome, resta)) + puntini;
 }
 
 const char* nomeDi(Domanda domanda) {

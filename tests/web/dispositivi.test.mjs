@@ -264,3 +264,47 @@ test("uno scorrimento del dito scorre le righe del terminale", { timeout: 600000
         assert.ok(dopo < inFondo - 10, `from row ${inFondo} to ${dopo}`);
         assert.ok(await pagina.evaluate(() => window.tombola.finita() === false));
     }));
+
+// Every window shape keeps the keys to tap in view, with the options open: the page never widens
+// past the window, and the options scroll in their column. A laptop's header keeps its status on
+// one line.
+const forme = [
+    ["telefonoOrizzontale", dispositivi.telefonoOrizzontale],
+    ["finestra1000x500", { viewport: { width: 1000, height: 500 } }],
+    ["portatile", { viewport: { width: 1366, height: 768 } }],
+];
+for (const [nome, dispositivo] of forme) {
+    test(`con le opzioni aperte i tasti restano in vista: ${nome}`, { timeout: 600000 }, () =>
+        conLaPagina({ dispositivo }, async ({ pagina, errori, indirizzo }) => {
+            await pagina.goto(indirizzo);
+            await attendiTesto(pagina, menu);
+            if (!(await pagina.evaluate(() => document.getElementById("opzioni").open))) {
+                await pagina.click("#opzioni summary");
+            }
+            if (await pagina.isHidden("#barra")) await pagina.click("#mostraTasti");
+            // One of the page's longer statuses.
+            await pagina.evaluate(() => {
+                document.getElementById("stato").textContent =
+                    "La partita conservata si ferma prima della fine: il browser non ha potuto salvarla tutta.";
+            });
+            const { width, height } = dispositivo.viewport;
+            const misure = await pagina.evaluate(() => ({
+                larga: document.documentElement.scrollWidth,
+                tasti: [...document.querySelectorAll("#tastiera button")].map((pulsante) => {
+                    const r = pulsante.getBoundingClientRect();
+                    return { tasto: pulsante.getAttribute("aria-label"), destra: r.right, sotto: r.bottom };
+                }),
+                stato: document.getElementById("stato").getBoundingClientRect().height,
+                riga: Number.parseFloat(getComputedStyle(document.getElementById("stato")).lineHeight) ||
+                    1.3 * Number.parseFloat(getComputedStyle(document.getElementById("stato")).fontSize),
+            }));
+            await pagina.screenshot({ path: `${process.env.TMPDIR || "/tmp"}/tombola-opzioni-${nome}.png` });
+            assert.ok(misure.larga <= width, `the page is ${misure.larga} px wide`);
+            assert.equal(misure.tasti.length, 5);
+            for (const tasto of misure.tasti) {
+                assert.ok(tasto.destra <= width && tasto.sotto <= height, JSON.stringify(tasto));
+            }
+            if (width > 1200) assert.ok(misure.stato < 2 * misure.riga, `the status is ${misure.stato} px high`);
+            assert.deepEqual(errori, []);
+        }));
+}

@@ -4,7 +4,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { aggiungiGiocatori, attendiTesto, attesaMs, avviaBrowser, avviaServer, chiudi, menu, premi,
+import { aggiungiGiocatori, attendiQuiete, attendiTesto, attesaMs, avviaBrowser, avviaServer, chiudi, menu, premi,
     raccogliErrori, righe, scrivi }
     from "./comune.mjs";
 
@@ -109,5 +109,32 @@ test("una sessione intera nella pagina, poi senza rete", { timeout: 600000 }, as
     } finally {
         await browser.chiudi();
         if (serverAperto) await chiudi(server);
+    }
+});
+
+// A listing of 200 players, longer than the terminal's first thousand lines: its top is there to
+// scroll back to, the first player's heading and cards above the last's.
+test("l'elenco di 200 giocatori si scorre fino in cima", { timeout: 600000 }, async () => {
+    const server = await avviaServer();
+    const browser = await avviaBrowser();
+    try {
+        const pagina = browser.contesto.pages()[0] || (await browser.contesto.newPage());
+        const errori = raccogliErrori(pagina);
+        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+        await attendiTesto(pagina, menu);
+        const giocatori = Array.from({ length: 200 }, (_, i) => `Giocatore${i + 1}\r1\r`).join("");
+        await pagina.evaluate((testo) => window.tombola.terminale.paste(testo), `1200\r${giocatori}`);
+        await attendiQuiete(pagina);
+        await attendiTesto(pagina, menu);
+        await premi(pagina, ["v"], "Giocatore n.200 : Giocatore200");
+        const testo = (await righe(pagina)).filter((riga) => riga.includes("Giocatore n."));
+        assert.equal(testo.length, 200);
+        assert.equal(testo[0].trim(), "Giocatore n.1 : Giocatore1");
+        await premi(pagina, ["x"], menu);
+        await pagina.evaluate(() => localStorage.clear());
+        assert.deepEqual(errori, []);
+    } finally {
+        await browser.chiudi();
+        await chiudi(server);
     }
 });

@@ -204,3 +204,48 @@ test("cinque milioni di schede sull'ultimo giocatore: la copia è rifiutata e il
         await premi(pagina, ["Enter"], "Giocatore eliminato");
         assert.deepEqual(errori, []);
     }));
+
+// A new version whose game differs, offered in the middle of a run: the offer says that the run
+// would start again, and waits, if asked, until the run ends; the run then kept is said to be of
+// another version.
+test("una versione nuova del gioco lo dice prima, e può aspettare la fine della partita", { timeout: 600000 }, async () => {
+    const radice = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-sito-"));
+    fs.cpSync(cartellaDelSito, radice, { recursive: true });
+    try {
+        await conLaPagina({ server: { radice } }, async ({ pagina, errori, indirizzo }) => {
+            await pagina.goto(indirizzo);
+            await attendiTesto(pagina, menu);
+            await pagina.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: attesaMs });
+            await aggiungiGiocatori(pagina, [{ nome: "Anna", schede: 1 }]);
+
+            for (const [file, da, a] of [["sw.js", /const CACHE = "tombola-[^-"]+/, 'const CACHE = "tombola-9.9.9'],
+                ["protocollo.js", /versioneDelGioco = "[^"]*"/, 'versioneDelGioco = "9.9.9"']]) {
+                const percorso = path.join(radice, file);
+                fs.writeFileSync(percorso, fs.readFileSync(percorso, "utf8").replace(da, a));
+            }
+            await pagina.evaluate(() => window.tombola.registrazione.update());
+            await pagina.waitForSelector("#versioneDiversa", { state: "visible", timeout: attesaMs });
+            assert.equal(await pagina.isVisible("#nuovaVersione"), true);
+            assert.equal(await pagina.textContent("#versioneDiversa"),
+                "La nuova versione cambia il gioco: la partita in corso ricomincerebbe da capo. Aspetta la fine della partita");
+            await pagina.click("#aspetta");
+            assert.equal(await pagina.isVisible("#nuovaVersione"), false);
+            await premi(pagina, ["v"], "Giocatore n.1 : Anna");
+            await premi(pagina, ["x"], menu);
+            assert.equal(await pagina.isVisible("#nuovaVersione"), false);
+
+            // The run's end: the offer again, with nothing left to lose.
+            await premi(pagina, ["e"]);
+            await pagina.waitForSelector("#nuovaVersione", { state: "visible", timeout: attesaMs });
+            await pagina.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: attesaMs });
+            assert.equal(await pagina.isVisible("#versioneDiversa"), false);
+            await Promise.all([pagina.waitForEvent("load", { timeout: attesaMs }), pagina.click("#aggiorna")]);
+            await pagina.waitForSelector("#nuova", { state: "visible", timeout: attesaMs });
+            assert.equal(await pagina.textContent("#stato"),
+                "La partita conservata non si può riprendere: è di un'altra versione del gioco. «Nuova partita» la sostituisce.");
+            assert.deepEqual(errori, []);
+        });
+    } finally {
+        fs.rmSync(radice, { recursive: true, force: true });
+    }
+});

@@ -191,3 +191,39 @@ test("un lettore di schermo sente ogni schermo, e una voce che si rompe non ferm
         },
         true,
     ));
+
+// A click on the room's view leaves the keys with the game; each prize shows on the view with its
+// winners, as the terminal says it, until the next draw.
+test("un clic sul tabellone lascia i tasti al gioco, che vi mostra i premi e i vincitori", { timeout: 600000 }, () =>
+    conDueGiocatori(dispositivi.desktop, async ({ pagina, errori }) => {
+        await premi(pagina, ["3"], "[t] -> termina");
+        await pagina.click("#tabellone");
+        await pagina.click("#sala", { position: { x: 200, y: 300 } });
+        let conPremio = false;
+        for (let estrazione = 2; estrazione <= 60; ++estrazione) {
+            await premi(pagina, ["c"]);
+            await pagina.waitForFunction((n) => document.getElementById("conteggio").textContent === `${n} di 90`,
+                estrazione, { timeout: attesaMs });
+            // Every prize of the draw on the terminal: its winners under "I giocatori :".
+            const testo = await righe(pagina);
+            const premiDetti = [];
+            let inizio = -1;
+            testo.forEach((riga, dove) => {
+                if (riga.includes("I giocatori :")) inizio = dove;
+                if (!riga.includes("hanno effettuato")) return;
+                const vincitori = testo.slice(inizio + 1, dove).map((nome) => nome.trim()).join(", ");
+                premiDetti.push(`${riga.trim().replace(/^hanno effettuato +/, "")}: ${vincitori}`);
+            });
+            const vincite = await pagina.$$eval("#vincite div", (righe) => righe.map((riga) => riga.textContent));
+            assert.deepEqual(vincite, premiDetti, `draw ${estrazione}`);
+            if (premiDetti.length === 0) {
+                if (conPremio) break;
+                continue;
+            }
+            const alto = await pagina.locator("#vincite div").first().boundingBox();
+            assert.ok(alto.height >= 800 / 20, `the prize stands ${alto.height} px high`);
+            conPremio = true;
+        }
+        assert.ok(conPremio);
+        assert.deepEqual(errori, []);
+    }));

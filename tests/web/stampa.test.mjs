@@ -3,7 +3,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { aggiungiGiocatori, attendiTesto, conLaPagina, menu, premi, righe }
+import { aggiungiGiocatori, attendiQuiete, attendiTesto, conLaPagina, menu, premi, righe }
     from "./comune.mjs";
 
 // The cards of a listing on the terminal's rows: for each player its name and its cards, each
@@ -126,5 +126,56 @@ test("un elenco troppo grande per la carta lo dice e stampa le prime schede", { 
         assert.equal(await pagina.textContent("#statoStampa"), avviso);
         assert.equal(await pagina.textContent("#stampa .avvisoStampa"), avviso);
         assert.equal(await pagina.$$eval("#stampa .foglio", (fogli) => fogli.length), 100);
+        assert.deepEqual(errori, []);
+    }));
+
+// Long names on paper: each title two lines at most, the card's number after it, the numbers in
+// their card, six cards to every sheet; a name the game cut for the page ends with "…".
+test("nomi lunghi sulla carta: due righe al più, i numeri nella scheda, sei per foglio", { timeout: 600000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        const nomi = [
+            "MariaAntonietta-".repeat(13).slice(0, 200),
+            "W".repeat(200),
+            "Giuseppe".repeat(40),
+            "Anna",
+            "Bartolomeo_".repeat(19).slice(0, 200),
+            "张伟".repeat(60),
+            "Z".repeat(200),
+        ];
+        const righeDelRoster = nomi.map((nome) => `${nome}\r1\r`).join("");
+        await pagina.evaluate((testo) => window.tombola.terminale.paste(testo), `1${nomi.length}\r${righeDelRoster}`);
+        await attendiQuiete(pagina);
+        await pagina.waitForSelector("#stampaSchede", { state: "visible" });
+        await stampa(pagina);
+        const titoli = (await schedeStampate(pagina)).map((scheda) => scheda.titolo);
+        assert.equal(titoli[3], "Anna, scheda n. 1");
+        assert.equal(titoli[0], `${nomi[0]}, scheda n. 1`);
+        // 320 bytes: cut by the game, and said to be.
+        assert.ok(titoli[2].endsWith("…, scheda n. 1"), titoli[2]);
+        assert.ok(titoli[5].endsWith("…, scheda n. 1"), titoli[5]);
+
+        await pagina.emulateMedia({ media: "print" });
+        const misure = await pagina.$$eval("#stampa .scheda", (schede) => schede.map((scheda) => {
+            const riquadro = scheda.getBoundingClientRect();
+            const nome = scheda.querySelector(".nomeStampato");
+            const numero = scheda.querySelector(".numeroStampato").getBoundingClientRect();
+            const tabella = scheda.querySelector("table").getBoundingClientRect();
+            const riga = Number.parseFloat(getComputedStyle(nome).lineHeight);
+            return {
+                righeDelNome: Math.round(nome.getBoundingClientRect().height / riga),
+                numeroDentro: numero.right <= riquadro.right + 0.5 && numero.bottom <= tabella.top,
+                tabellaDentro: tabella.bottom <= riquadro.bottom + 0.5 && tabella.right <= riquadro.right + 0.5,
+            };
+        }));
+        for (const [indice, misura] of misure.entries()) {
+            assert.ok(misura.righeDelNome <= 2, `card ${indice + 1}: ${JSON.stringify(misura)}`);
+            assert.ok(misura.numeroDentro && misura.tabellaDentro, `card ${indice + 1}: ${JSON.stringify(misura)}`);
+        }
+        await pagina.screenshot({ path: `${process.env.TMPDIR || "/tmp"}/tombola-stampa-nomi-lunghi.png`, fullPage: true });
+        const pdf = await pagina.pdf({ format: "A4", preferCSSPageSize: true });
+        assert.equal(pagineDelPdf(pdf), 2);
+        await pagina.emulateMedia({ media: "screen" });
         assert.deepEqual(errori, []);
     }));

@@ -145,3 +145,38 @@ test("senza voce italiana, o senza sintesi, il controllo lo dice e il gioco va a
         await chiudi(server);
     }
 });
+
+// A voice whose speech never ends, under Automatico: each draw waits for it the pause and a few
+// seconds more at most, then cuts it short and goes on; the control says the voice is stuck.
+test("una voce che non finisce mai non ferma le estrazioni automatiche", { timeout: 600000 }, async () => {
+    const server = await avviaServer();
+    const browser = await avviaBrowser();
+    try {
+        const pagina = await browser.contesto.newPage();
+        const errori = raccogliErrori(pagina);
+        await pagina.addInitScript(registratore, italiana);
+        await pagina.addInitScript(() => {
+            Object.defineProperty(window.speechSynthesis, "speaking", { get: () => true });
+        });
+        await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+        await attendiTesto(pagina, menu);
+        await pagina.click("#voce");
+        await aggiungiGiocatori(pagina, [
+            { nome: "Anna", schede: 1 },
+            { nome: "Bruno", schede: 1 },
+        ]);
+        await premi(pagina, ["3"], "[c] -> continua");
+        await pagina.fill("#pausa", "3");
+        await pagina.click("#automatico");
+        await pagina.waitForFunction(() => document.getElementById("conteggio").textContent === "3 di 90", null,
+            { timeout: 60000 });
+        assert.equal(await pagina.textContent("#statoVoce"), "bloccata: la voce non finisce di parlare");
+        assert.equal(await pagina.getAttribute("#automatico", "aria-pressed"), "true");
+        await pagina.click("#automatico");
+        assert.deepEqual(errori, []);
+        await pagina.evaluate(() => localStorage.clear());
+    } finally {
+        await browser.chiudi();
+        await chiudi(server);
+    }
+});

@@ -1,0 +1,64 @@
+// A kept run's replay and a live paste in headless Chromium, each at two lengths, to show that
+// their cost follows their length: a kept name of 256 KiB and of 1 MiB, from the reload to the
+// replayed game's waiting for a key (and a reload with nothing to replay, for the page's own
+// load); a name of 100,000 and 200,000 characters pasted live, from the paste to the game's
+// having taken it. Run after building the site: `node bench/web_ripresa.mjs [build-web/sito]`.
+
+import { chromium } from "playwright-core";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+
+const sito = path.resolve(process.argv[2] || "build-web/sito");
+const tipi = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+    ".wasm": "application/wasm", ".svg": "image/svg+xml", ".png": "image/png" };
+const server = http.createServer((richiesta, risposta) => {
+    let percorso = new URL(richiesta.url, "http://x").pathname;
+    if (percorso.endsWith("/")) percorso += "index.html";
+    const trovato = path.join(sito, percorso);
+    if (!trovato.startsWith(sito) || !fs.existsSync(trovato)) return risposta.writeHead(404).end();
+    risposta.writeHead(200, { "Content-Type": tipi[path.extname(trovato)] || "application/octet-stream" });
+    fs.createReadStream(trovato).pipe(risposta);
+});
+await new Promise((risolvi) => server.listen(0, "127.0.0.1", risolvi));
+const browser = await chromium.launch({ executablePath: process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium",
+    args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update"] });
+const pagina = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+const quieta = () => pagina.waitForFunction(() => window.tombola && window.tombola.quieto(), null, { timeout: 600000 });
+await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+await quieta();
+
+// From a reload to the game's waiting, with this kept.
+async function ripresa(byte) {
+    await pagina.evaluate((tenuti) => {
+        const stato = JSON.parse(localStorage.getItem("tombola.partita"));
+        localStorage.setItem("tombola.byte", tenuti);
+        localStorage.setItem("tombola.partita", JSON.stringify({ ...stato, finita: false, ultimoTasto: 0,
+            lunghezza: tenuti.length }));
+    }, byte);
+    const prima = Date.now();
+    await pagina.reload();
+    await quieta();
+    return Date.now() - prima;
+}
+
+// From a paste at a name to the game's having taken it.
+async function incolla(quanti) {
+    await ripresa("11\r");
+    const prima = Date.now();
+    await pagina.evaluate((n) => window.tombola.terminale.input("b".repeat(n)), quanti);
+    await quieta();
+    return Date.now() - prima;
+}
+
+const vuota = await ripresa("");
+const riprese = [];
+for (const quanti of [1 << 18, 1 << 20]) riprese.push([quanti, await ripresa(`11\r${"a".repeat(quanti)}\r1\r`)]);
+const incollati = [];
+for (const quanti of [100000, 200000]) incollati.push([quanti, await incolla(quanti)]);
+await browser.close();
+server.close();
+
+console.log(`a reload with nothing to replay: ${vuota} ms`);
+for (const [quanti, ms] of riprese) console.log(`a kept name of ${quanti} bytes, reload to replayed: ${ms} ms`);
+for (const [quanti, ms] of incollati) console.log(`a name of ${quanti} characters pasted live: ${ms} ms`);

@@ -1,0 +1,314 @@
+// The kept run where the browser's storage fails it, or what is kept cannot be given back, in
+// headless Chromium: the game always plays, and the page says what is not kept and why; a kept
+// run that cannot be read is never dropped in silence; a replay of any length leaves "Nuova
+// partita" at hand.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { aggiungiGiocatori, attendiQuiete, attendiTesto, attesaMs, avviaServer, chiudi, conLaPagina, dispositivi,
+    inserisci, menu, premi, righe, scrivi, tocca } from "./comune.mjs";
+
+const avvisoConservazione = (pagina) => pagina.textContent("#conservazione");
+
+async function ripresa(pagina) {
+    await pagina.waitForFunction(() => window.tombola && !window.tombola.inRipresa(), null, { timeout: attesaMs });
+    await attendiQuiete(pagina);
+}
+
+// What is kept, written as the page would find it after a reload.
+function tieni(pagina, stato, byte) {
+    return pagina.evaluate(([s, b]) => {
+        localStorage.setItem("tombola.partita", typeof s === "string" ? s : JSON.stringify(s));
+        localStorage.setItem("tombola.byte", b);
+    }, [stato, byte]);
+}
+
+function statoTenuto(pagina) {
+    return pagina.evaluate(() => JSON.parse(localStorage.getItem("tombola.partita")));
+}
+
+// A kept run of the page's own, with these bytes read.
+async function runDellaPagina(pagina, byte, altro = {}) {
+    const stato = await statoTenuto(pagina);
+    return { ...stato, finita: false, ultimoTasto: 0, lunghezza: byte.length, ...altro };
+}
+
+// Chromium whose profile blocks every site's data, as its cookies setting does.
+test("un browser che blocca i dati del sito: si gioca, e la pagina dice che non si conserva", { timeout: 300000 },
+    async () => {
+        const cartella = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-bloccato-"));
+        fs.mkdirSync(path.join(cartella, "Default"));
+        fs.writeFileSync(path.join(cartella, "Default", "Preferences"),
+            JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+        const server = await avviaServer(0);
+        const contesto = await chromium.launchPersistentContext(cartella, {
+            executablePath: process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium",
+            headless: true,
+            args: ["--disable-gpu", "--no-first-run", "--disable-background-networking"],
+        });
+        try {
+            const pagina = contesto.pages()[0] || (await contesto.newPage());
+            await pagina.goto(`http://127.0.0.1:${server.address().port}/`);
+            assert.equal(await pagina.evaluate(() => {
+                try {
+                    return typeof window.localStorage;
+                } catch (errore) {
+                    return errore.name;
+                }
+            }), "SecurityError");
+            await attendiTesto(pagina, menu);
+            assert.match(await avvisoConservazione(pagina), /^La partita non viene conservata: il browser non permette/);
+            await aggiungiGiocatori(pagina, [{ nome: "Anna", schede: 1 }]);
+            await premi(pagina, ["v"], "Giocatore n.1 : Anna");
+        } finally {
+            await contesto.close();
+            await chiudi(server);
+            fs.rmSync(cartella, { recursive: true, force: true });
+        }
+    });
+
+// Every write refused, and a storage filled first with room left for a few hundred characters:
+// the game plays on and the page says why it is not kept; what a reload finds is never an
+// earlier moment taken for the current one.
+test("una memoria che rifiuta o si riempie: si gioca, si dice, e nulla di vecchio passa per attuale", { timeout: 300000 },
+    () => conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        // Refused: every setItem throws.
+        await pagina.addInitScript(() => {
+            if (sessionStorage.getItem("rifiuta") === "1") {
+                Storage.prototype.setItem = function () {
+                    throw new DOMException("rifiutato", "SecurityError");
+                };
+            }
+        });
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        await pagina.evaluate(() => {
+            localStorage.clear();
+            sessionStorage.setItem("rifiuta", "1");
+        });
+        await pagina.reload();
+        await attendiTesto(pagina, menu);
+        assert.equal(await avvisoConservazione(pagina),
+            "La partita non viene conservata: il browser rifiuta di salvare i dati del sito.");
+        await aggiungiGiocatori(pagina, [{ nome: "Anna", schede: 1 }]);
+        await premi(pagina, ["v"], "Giocatore n.1 : Anna");
+
+        // Full: the storage filled, then room made for two thousand characters; a long name
+        // overflows it.
+        await pagina.evaluate(() => sessionStorage.removeItem("rifiuta"));
+        await pagina.reload();
+        await attendiTesto(pagina, menu);
+        await pagina.evaluate(() => {
+            localStorage.clear();
+            let pezzo = "x".repeat(1 << 20);
+            let n = 0;
+            while (pezzo.length > 0) {
+                try {
+                    localStorage.setItem("riempi" + n++, pezzo);
+                } catch (errore) {
+                    pezzo = pezzo.slice(0, pezzo.length >> 1);
+                }
+            }
+            localStorage.removeItem("riempi0");
+            localStorage.setItem("riempi0", "x".repeat((1 << 20) - 2000));
+        });
+        await pagina.reload();
+        await attendiTesto(pagina, menu);
+        assert.equal(await pagina.isHidden("#conservazione"), true);
+        await aggiungiGiocatori(pagina, [{ nome: "Bruno", schede: 1 }]);
+        await premi(pagina, ["1", "1", "Enter"], "Nome : ");
+        await scrivi(pagina, "Carla");
+        await attendiQuiete(pagina);
+        await pagina.keyboard.insertText("C".repeat(2500));
+        await pagina.waitForSelector("#conservazione:not([hidden])", { timeout: attesaMs });
+        assert.equal(await avvisoConservazione(pagina),
+            "La partita non viene conservata: lo spazio del browser per i dati del sito è pieno.");
+        await premi(pagina, ["Enter"], "Quantita' schede ? : ");
+        await premi(pagina, ["1", "Enter"], menu);
+
+        // After a reload the run kept in part is offered as such, and given back as far as it goes.
+        await pagina.reload();
+        await pagina.waitForSelector("#riprendi", { state: "visible", timeout: attesaMs });
+        assert.match(await pagina.textContent("#stato"), /^La partita conservata si ferma prima della fine/);
+        assert.equal(await pagina.isVisible("#nuova"), true);
+        await pagina.click("#riprendi");
+        await ripresa(pagina);
+        await attendiTesto(pagina, "Nome : Carla");
+        await premi(pagina, ["Enter"], "Quantita' schede ? : ");
+        await premi(pagina, ["1", "Enter"], menu);
+        await premi(pagina, ["v"], "Giocatore n.2 : Carla");
+        await pagina.evaluate(() => localStorage.clear());
+        assert.deepEqual(errori.filter((e) => !e.includes("memoria insufficiente")), []);
+    }));
+
+// A kept run of each kind that cannot be given back: the page says so, starts nothing, and writes
+// over it only at "Nuova partita".
+test("una partita conservata illeggibile si dice, e si sostituisce solo con Nuova partita", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        const byte = "11\rAnna\r1\r";
+        const casi = [
+            ["non è JSON", "{non json", byte, "non è nel formato di questa pagina"],
+            ["un altro formato", await runDellaPagina(pagina, byte, { versione: 99 }), byte,
+                "non è nel formato di questa pagina"],
+            ["byte che non sono byte", await runDellaPagina(pagina, "11\rA😀\r1\r"), "11\rA😀\r1\r",
+                "non è nel formato di questa pagina"],
+            ["troncata", await runDellaPagina(pagina, byte), byte.slice(0, 5), "è troncata"],
+            ["un'altra versione del gioco", await runDellaPagina(pagina, byte, { versioneDelGioco: "0.0.0-altra" }),
+                byte, "è di un'altra versione del gioco"],
+        ];
+        for (const [caso, stato, tenuti, motivo] of casi) {
+            await tieni(pagina, stato, tenuti);
+            await pagina.reload();
+            await pagina.waitForSelector("#nuova", { state: "visible", timeout: attesaMs });
+            assert.equal(await pagina.textContent("#stato"),
+                `La partita conservata non si può riprendere: ${motivo}. «Nuova partita» la sostituisce.`, caso);
+            assert.equal(await pagina.isVisible("#riprendi"), false, caso);
+            assert.equal(await pagina.evaluate(() => window.tombola.finita()), true, caso);
+            assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte")), tenuti, caso);
+        }
+        await pagina.click("#nuova");
+        await attendiTesto(pagina, menu);
+        assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte")), "");
+        assert.deepEqual(errori, []);
+    }));
+
+// A kept run whose replay ends the game: its last screen, and the ended game's offers.
+test("una ripresa che arriva alla fine del gioco ne mostra l'ultimo schermo", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        const byte = "11\rAnna\r1\rvxe";
+        await tieni(pagina, await runDellaPagina(pagina, byte), byte);
+        await pagina.reload();
+        await pagina.waitForSelector("#riprendi", { state: "visible", timeout: attesaMs });
+        assert.equal(await pagina.textContent("#stato"), "Il gioco è finito.");
+        assert.equal(await pagina.evaluate(() => window.tombola.inRipresa()), false);
+        assert.ok((await righe(pagina)).some((riga) => riga.includes(menu)));
+        assert.deepEqual(errori, []);
+    }));
+
+// A replayed generation of three million cards shows its progress line as it goes, "Nuova
+// partita" is at hand all along, and it drops the replay for a new run at once.
+test("durante una ripresa lunga si vede l'avanzamento e Nuova partita la interrompe", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        const byte = "11\rAnna\r3000000\r";
+        await tieni(pagina, await runDellaPagina(pagina, byte), byte);
+        await pagina.reload();
+        await attendiTesto(pagina, "generazione schede");
+        assert.equal(await pagina.evaluate(() => window.tombola.inRipresa()), true);
+        await pagina.click("#nuova", { timeout: attesaMs });
+        await attendiTesto(pagina, menu);
+        assert.equal(await pagina.evaluate(() => window.tombola.inRipresa()), false);
+        await premi(pagina, ["v"], "Nessun giocatore inserito!!");
+        assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte")), "v");
+        assert.deepEqual(errori, []);
+    }));
+
+// A kept name of a mebibyte is given back whole (its time is measured by bench/web_ripresa.mjs).
+test("un nome conservato di un mebibyte torna intero", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        const nome = "ab".repeat(1 << 19);
+        const byte = `11\r${nome}\r1\r`;
+        await tieni(pagina, await runDellaPagina(pagina, byte), byte);
+        await pagina.reload();
+        await ripresa(pagina);
+        await attendiTesto(pagina, menu);
+        await premi(pagina, ["v"], "abababababab");
+        assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte").length), byte.length + 1);
+        assert.deepEqual(errori, []);
+    }));
+
+// On a tablet, by touch: a name half typed in the page's field, and the options, come back after
+// a reload; draws by themselves go on after it.
+test("il testo a metà nel campo e le opzioni tornano dopo una ricarica", { timeout: 300000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.tablet }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        await tocca(pagina, "1 Aggiungi", "quanti giocatori vuoi inserire ? : ");
+        await inserisci(pagina, "2", "Nome : ");
+        await inserisci(pagina, "Anna", "Quantita' schede ? : ");
+        await inserisci(pagina, "1", "Giocatore n.2");
+        await pagina.fill("#testo", "Bru");
+        await pagina.tap("#opzioni summary");
+        await pagina.tap("#smorfiaAccesa");
+        await pagina.fill("#pausa", "3");
+        const opzioni = () => pagina.evaluate(() => ({
+            smorfia: document.getElementById("smorfiaAccesa").getAttribute("aria-pressed"),
+            tabellone: document.getElementById("tabellone").getAttribute("aria-pressed"),
+            sala: !document.getElementById("sala").hidden,
+            automatico: document.getElementById("automatico").getAttribute("aria-pressed"),
+            pausa: document.getElementById("pausa").value,
+            tasti: !document.getElementById("barra").hidden,
+        }));
+        const prima = await opzioni();
+        await pagina.reload();
+        await ripresa(pagina);
+        await attendiTesto(pagina, "Giocatore n.2");
+        assert.equal(await pagina.inputValue("#testo"), "Bru");
+        assert.deepEqual(await opzioni(), prima);
+        await inserisci(pagina, "Bruno", "Quantita' schede ? : ");
+        await inserisci(pagina, "1", menu);
+
+        // Automatico and the room's view at a match's commands, on across a reload.
+        await tocca(pagina, "3 Partita", "[t] -> termina");
+        await pagina.tap("#opzioni summary");
+        await pagina.tap("#tabellone");
+        await pagina.tap("#automatico");
+        await pagina.waitForFunction(() => document.getElementById("conteggio").textContent === "2 di 90", null,
+            { timeout: attesaMs });
+        const conAutomatico = await opzioni();
+        assert.equal(conAutomatico.automatico, "true");
+        assert.equal(conAutomatico.sala, true);
+        await pagina.reload();
+        await ripresa(pagina);
+        assert.deepEqual(await opzioni(), conAutomatico);
+        const contati = Number.parseInt(await pagina.textContent("#conteggio"), 10);
+        await pagina.waitForFunction((n) => Number.parseInt(document.getElementById("conteggio").textContent, 10) > n,
+            contati, { timeout: attesaMs });
+        assert.equal(await pagina.inputValue("#testo"), "");
+        assert.deepEqual(errori, []);
+    }));
+
+// Two tabs of one browser, playing in turn: the second says the game is open in the first and
+// takes it over at "Gioca qui"; the first then takes no keys, writes nothing, and can take the
+// game back, with what the second added.
+test("due schede giocano a turno, e nessuna cancella quello che ha fatto l'altra", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina: prima, errori, indirizzo, browser }) => {
+        await prima.goto(indirizzo);
+        await attendiTesto(prima, menu);
+        await aggiungiGiocatori(prima, [{ nome: "Anna", schede: 1 }]);
+
+        const seconda = await browser.contesto.newPage();
+        await seconda.goto(indirizzo);
+        await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
+        assert.equal(await seconda.textContent("#stato"), "Il gioco è aperto in un'altra scheda.");
+        await seconda.click("#giocaQui");
+        await ripresa(seconda);
+        await attendiTesto(seconda, menu);
+        await prima.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
+        assert.equal(await prima.textContent("#stato"), "Il gioco è passato a un'altra scheda.");
+        const tenuti = await prima.evaluate(() => localStorage.getItem("tombola.byte"));
+        await prima.click("#terminale");
+        await prima.keyboard.type("v");
+        await aggiungiGiocatori(seconda, [{ nome: "Bruno", schede: 1 }]);
+        assert.ok((await prima.evaluate(() => localStorage.getItem("tombola.byte"))).startsWith(tenuti));
+
+        await prima.click("#giocaQui");
+        await ripresa(prima);
+        await attendiTesto(prima, menu);
+        await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
+        await premi(prima, ["v"], "Giocatore n.2 : Bruno");
+        assert.ok((await righe(prima)).some((riga) => riga.includes("Giocatore n.1 : Anna")));
+        await premi(prima, ["x"], menu);
+        assert.deepEqual(errori, []);
+    }));
