@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view uso =
     "uso: tombola-sala [--porta N] [--sito CARTELLA] [--indirizzo IP] [--attesa SECONDI]\n"
-    "                  [--connessioni N] [--per-indirizzo N]\n";
+    "                  [--connessioni N] [--per-indirizzo N] [--stanze N] [--telefoni N]\n";
 
 std::optional<unsigned long> numero(const std::string& testo, unsigned long massimo) {
     if (testo.empty() || testo.find_first_not_of("0123456789") != std::string::npos ||
@@ -57,6 +57,10 @@ std::optional<sala::Opzioni> opzioni(int argc, char** argv) {
             lette.limiti.connessioni = *n;
         } else if (nome == "--per-indirizzo" && (n = numero(valore, 1000000)) && *n > 0) {
             lette.limiti.connessioniPerIndirizzo = *n;
+        } else if (nome == "--stanze" && (n = numero(valore, 1000000)) && *n > 0) {
+            lette.limiti.stanze = *n;
+        } else if (nome == "--telefoni" && (n = numero(valore, 1000000)) && *n > 0) {
+            lette.limiti.telefoniPerStanza = *n;
         } else {
             return std::nullopt;
         }

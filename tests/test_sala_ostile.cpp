@@ -311,6 +311,57 @@ TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {
     EXPECT_EQ(righeCon(errori, " connesso\n"), righeCon(errori, " chiuso"));
 }
 
+// The limits on all connections, on the rooms open and on the phones of a room, each set low:
+// the one past it is refused with its reason, those already in stay, and once they go the room
+// plays on.
+TEST(SalaOstile, OltreILimitiDelServerEDellaSala) {
+    {
+        ServerDiProva server({"--connessioni", "4"});
+        std::vector<std::unique_ptr<ClienteWs>> dentro;
+        for (int i = 0; i < 4; ++i) {
+            dentro.push_back(std::make_unique<ClienteWs>(server.porta(), targetTelefono()));
+        }
+        const std::string rifiutata =
+            richiestaGrezza(server.porta(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(rifiutata.substr(0, 12), "HTTP/1.1 503") << rifiutata;
+        EXPECT_NE(rifiutata.find("troppe connessioni"), std::string::npos) << rifiutata;
+        dentro.pop_back();
+        dentro.pop_back();
+        laSalaGiocaAncora(server, "casa", 5);
+    }
+    struct Caso {
+        std::vector<std::string> opzioni;
+        std::vector<std::string> stanzeDentro; // a phone in each, kept
+        std::string stanzaDiTroppo;
+        std::string motivo;
+    };
+    const Caso casi[] = {
+        {{"--stanze", "2"}, {"prima", "seconda"}, "terza", "troppe stanze aperte"},
+        {{"--telefoni", "2"}, {"casa", "casa"}, "casa", "troppi telefoni nella sala"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.motivo);
+        ServerDiProva server(caso.opzioni);
+        std::vector<std::unique_ptr<ClienteWs>> dentro;
+        for (const std::string& stanza : caso.stanzeDentro) {
+            dentro.push_back(std::make_unique<ClienteWs>(server.porta(), targetTelefono(stanza)));
+            ASSERT_TRUE(dentro.back()->attendi("\"tipo\":\"stato\""));
+        }
+        ClienteWs diTroppo(server.porta(), targetTelefono(caso.stanzaDiTroppo));
+        const std::optional<Chiusura> chiusura = diTroppo.attendiChiusura();
+        ASSERT_TRUE(chiusura.has_value());
+        EXPECT_EQ(chiusura->codice, 1013);
+        EXPECT_EQ(chiusura->motivo, caso.motivo);
+        // Those already in stay in: a read of theirs ends by this test's own time limit only.
+        for (auto& telefono : dentro) {
+            EXPECT_FALSE(telefono->leggi(std::chrono::milliseconds(300)));
+            EXPECT_EQ(telefono->ultimoErrore(), boost::asio::error::operation_aborted);
+        }
+        dentro.clear();
+        laSalaGiocaAncora(server, caso.stanzeDentro.front(), 6);
+    }
+}
+
 TEST(SalaOstile, UnTelefonoCheNonLeggeRiceveLUltimoStatoQuandoLeggeDiNuovo) {
     ServerDiProva server;
     ClienteWs ospite(server.porta(), targetOspite());
