@@ -463,7 +463,8 @@ TEST_P(ShellInTmux, UnoStopDuranteUnLavoroLungoNonRipeteLaDomanda) {
         ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) == 'T'; }, 30s));
         ASSERT_TRUE(finestra->attendiRigaCheInizia("PRONTO$"));
         finestra->premi("f g Enter");
-        ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) != 'T'; }, 30s));
+        ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) != 'T'; }, 30s))
+            << testing::PrintToString(finestra->righe());
     };
     // A player of one card, then two more, the first of them with cards enough for a generation
     // and a copy that take a while.
@@ -496,8 +497,8 @@ TEST_P(ShellInTmux, UnoStopDuranteUnLavoroLungoNonRipeteLaDomanda) {
     finestra->premi("1 Enter");
     ASSERT_TRUE(finestra->attendiFineSchermo("scelta :"));
     finestra->premi("3");
-    // A stop from outside, as soon as the game is at work on the copy.
-    ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) == 'R'; }, 30s));
+    // A stop from outside, as soon as the game has taken the key and is at work on the copy.
+    ASSERT_TRUE(finestra->attendiTastiLetti());
     ASSERT_NO_FATAL_FAILURE(fermaERiprendi([&] { ASSERT_EQ(kill(gioco, SIGTTIN), 0); }));
     ASSERT_TRUE(finestra->attendiChe(
         [](const std::vector<std::string>& righe) {

@@ -123,9 +123,7 @@ bool FinestraTmux::finoAlNome() {
 // resize that follows another closely): done only once the terminal itself has the new size.
 bool FinestraTmux::ridimensiona(int colonne, int righe) {
     comando("resize-window -x " + std::to_string(colonne) + " -y " + std::to_string(righe));
-    std::string terminale = comando("display-message -p '#{pane_tty}'");
-    terminale.erase(terminale.find_last_not_of("\r\n") + 1);
-    const int descrittore = open(terminale.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int descrittore = apriTerminale();
     if (descrittore < 0) {
         return false;
     }
@@ -141,6 +139,28 @@ bool FinestraTmux::ridimensiona(int colonne, int righe) {
     }
     close(descrittore);
     return fatto;
+}
+
+// The pane's terminal, read-only, or -1.
+int FinestraTmux::apriTerminale() {
+    std::string terminale = comando("display-message -p '#{pane_tty}'");
+    terminale.erase(terminale.find_last_not_of("\r\n") + 1);
+    return open(terminale.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool FinestraTmux::attendiTastiLetti(std::chrono::seconds limite) {
+    const int descrittore = apriTerminale();
+    if (descrittore < 0) {
+        return false;
+    }
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    int inAttesa = 1;
+    while ((ioctl(descrittore, FIONREAD, &inAttesa) != 0 || inAttesa > 0) &&
+           std::chrono::steady_clock::now() < scadenza) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(descrittore);
+    return inAttesa == 0;
 }
 
 void FinestraTmux::premi(const std::string& tasti) {

@@ -49,6 +49,9 @@ public:
     // not taken it in time.
     bool ridimensiona(int colonne, int righe);
 
+    // Waits until whatever reads the pane's terminal has read every key pressed so far.
+    bool attendiTastiLetti(std::chrono::seconds limite = std::chrono::seconds(30));
+
     // Pauses a moment, so the program is at its read, then presses the keys (tmux's names).
     void premi(const std::string& tasti);
     // The same for text typed as it is, a letter a key.
@@ -56,6 +59,7 @@ public:
 
 private:
     std::string comando(const std::string& argomenti);
+    int apriTerminale();
 
     std::string presa;
 };
