@@ -96,7 +96,9 @@ std::uint64_t spazioPerLeSchede(std::uint64_t spazio, std::uint64_t occupato,
     const std::uint64_t delleSchede = schedeNelRoster < UINT64_MAX / byteStimatiPerScheda
                                           ? schedeNelRoster * byteStimatiPerScheda
                                           : UINT64_MAX;
-    const std::uint64_t altro = occupato > delleSchede ? occupato - delleSchede : 0;
+    // More than the whole reach is no reading of this process's own (an emulator's map): unknown.
+    const std::uint64_t proprio = occupato <= spazio ? occupato : 0;
+    const std::uint64_t altro = proprio > delleSchede ? proprio - delleSchede : 0;
     const std::uint64_t tolti = altro + margineFisso + spazio / parteDelMargine;
     return spazio > tolti ? spazio - tolti : 0;
 }

@@ -78,6 +78,8 @@ const CasoSpazio casiSpazio[] = {
     {"nienteOltreIlMargine", 4 * MiB, 0, 0, 0},
     {"occupatoTutto", 256 * MiB, 256 * MiB, 0, 0},
     {"senzaLimite", senzaLimite, 10 * MiB, 0, senzaLimite - 14 * MiB - senzaLimite / 128},
+    // qemu-user shows its own map, larger than a 32-bit guest's whole reach: not counted.
+    {"occupatoOltreLaPortata", 4 * GiB, 4 * GiB + 300 * MiB, 0, 4 * GiB - 4 * MiB - 32 * MiB},
     {"unRosterImpossibile", 256 * MiB, 10 * MiB, senzaLimite, 256 * MiB - 6 * MiB},
 };
 
@@ -89,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Tabella, SpazioPerLeSchede, testing::ValuesIn(casiSpazi
 // What the process holds grows with what it allocates and keeps in use, and shrinks back to
 // about where it was when that is freed into the heap for reuse.
 TEST(SpazioOccupato, SegueCioCheSiTieneInUso) {
+#ifdef TOMBOLA_PROVE_EMULATE
+    GTEST_SKIP() << "under an emulator the memory map read is the emulator's";
+#endif
     const std::uint64_t prima = spazioOccupato();
     if (prima == 0) {
         GTEST_SKIP() << "this system does not tell what the process holds";
