@@ -124,9 +124,15 @@ public:
     }
 
 private:
+    // A join that fails (seen under qemu-i386 after a stop during the work: "Resource deadlock
+    // avoided") must not end the game: the thread only advises the kernel, so it is let go.
     void attendi() {
         if (filo.joinable()) {
-            filo.join();
+            try {
+                filo.join();
+            } catch (const std::system_error&) {
+                filo.detach();
+            }
         }
     }
 
