@@ -124,7 +124,12 @@ function creaCustode(memoria, versioneDelGioco, avvisa = () => {}) {
         daSalvare = true;
         setTimeout(() => daSalvare && salva(), 0);
     }
-    window.addEventListener("pagehide", () => daSalvare && salva());
+    // A hidden tab's timers may wait a second or more, and a frozen one's never run: what is
+    // pending is stored before either, so that another tab taking the game over finds it.
+    const salvaSeInSospeso = () => daSalvare && salva();
+    window.addEventListener("pagehide", salvaSeInSospeso);
+    document.addEventListener("freeze", salvaSeInSospeso);
+    document.addEventListener("visibilitychange", () => document.visibilityState === "hidden" && salvaSeInSospeso());
 
     function aggiungi(blocco) {
         if (quantiNuovi + blocco.length > nuovi.length) {
@@ -208,6 +213,11 @@ function creaCustode(memoria, versioneDelGioco, avvisa = () => {}) {
             if (!stato) return;
             stato.finita = true;
             salva();
+        },
+        // Another tab asks for the run: what has been read is stored before it is let go.
+        cedi() {
+            if (daSalvare) salva();
+            this.lascia();
         },
         // The run is another tab's now: nothing more is written of it here.
         lascia() {

@@ -542,17 +542,23 @@
     // take the run over; the tab it is taken from stops, writes nothing more of the run, and says
     // where the game went.
     const giocaQui = document.getElementById("giocaQui");
+    let giocoQui = false;
     function prendiIlGioco(ruba) {
         return new Promise((preso) => {
             const opzioniDelLucchetto = ruba ? { steal: true } : { ifAvailable: true };
             navigator.locks
                 .request("tombola.partita", opzioniDelLucchetto, (lucchetto) => {
-                    preso(lucchetto !== null);
+                    giocoQui = lucchetto !== null;
+                    preso(giocoQui);
                     return lucchetto ? new Promise(() => {}) : undefined; // held while the page lives
                 })
                 .catch((errore) => {
-                    if (errore && errore.name === "AbortError") perso();
-                    else preso(true); // no lock to be had (the site's data blocked): play here
+                    if (errore && errore.name === "AbortError") {
+                        perso(false);
+                    } else {
+                        giocoQui = true; // no lock to be had (the site's data blocked): play here
+                        preso(true);
+                    }
                 });
         });
     }
@@ -563,19 +569,51 @@
         giocaQui.hidden = false;
         giocaQui.focus();
     }
-    function perso() {
+    // `cedendo`: asked for by the other tab, which waits for what this one has read to be stored.
+    function perso(cedendo) {
+        if (!giocoQui) return;
+        giocoQui = false;
         ++generazione; // nothing more of this tab's run reaches the page
         if (piattaforma) piattaforma.ferma();
-        custode.lascia();
+        if (cedendo) custode.cedi();
+        else custode.lascia();
         inCorso = false;
         inRipresa = false;
         comandi.fine();
         sala.fine();
         altrove("Il gioco è passato a un'altra scheda.");
     }
+    // The tab taking the game over first asks the one holding it to store what it has read and
+    // stop; one that does not answer in time (frozen, or hung) has the lock taken all the same.
+    const canale = typeof BroadcastChannel === "function" ? new BroadcastChannel("tombola.partita") : null;
+    if (canale) {
+        canale.addEventListener("message", (evento) => {
+            const richiesta = evento.data;
+            if (!richiesta || typeof richiesta.cedi !== "string" || !giocoQui) return;
+            perso(true);
+            canale.postMessage({ ceduto: richiesta.cedi });
+        });
+    }
+    function chiediDiCedere() {
+        if (!canale) return Promise.resolve();
+        const richiesta = `${Date.now()}-${Math.random()}`;
+        return new Promise((fatto) => {
+            const ascolta = (evento) => evento.data && evento.data.ceduto === richiesta && fine();
+            const attesa = setTimeout(fine, 2000);
+            function fine() {
+                clearTimeout(attesa);
+                canale.removeEventListener("message", ascolta);
+                fatto();
+            }
+            canale.addEventListener("message", ascolta);
+            canale.postMessage({ cedi: richiesta });
+        });
+    }
     giocaQui.addEventListener("click", () => {
         giocaQui.hidden = true;
-        prendiIlGioco(true).then(inizia);
+        chiediDiCedere()
+            .then(() => prendiIlGioco(true))
+            .then(inizia);
     });
     if (navigator.locks) {
         prendiIlGioco(false).then((preso) => (preso ? inizia() : altrove("Il gioco è aperto in un'altra scheda.")));

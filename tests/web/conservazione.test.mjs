@@ -19,6 +19,13 @@ async function ripresa(pagina) {
     await attendiQuiete(pagina);
 }
 
+// "Gioca qui", and the game runs in this tab, given back up to its last key.
+async function giocaQui(pagina) {
+    await pagina.click("#giocaQui");
+    await pagina.waitForFunction(() => !window.tombola.finita(), null, { timeout: attesaMs });
+    await ripresa(pagina);
+}
+
 // What is kept, written as the page would find it after a reload.
 function tieni(pagina, stato, byte) {
     return pagina.evaluate(([s, b]) => {
@@ -292,9 +299,7 @@ test("due schede giocano a turno, e nessuna cancella quello che ha fatto l'altra
         await seconda.goto(indirizzo);
         await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
         assert.equal(await seconda.textContent("#stato"), "Il gioco è aperto in un'altra scheda.");
-        await seconda.click("#giocaQui");
-        await ripresa(seconda);
-        await attendiTesto(seconda, menu);
+        await giocaQui(seconda);
         await prima.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
         assert.equal(await prima.textContent("#stato"), "Il gioco è passato a un'altra scheda.");
         const tenuti = await prima.evaluate(() => localStorage.getItem("tombola.byte"));
@@ -303,12 +308,62 @@ test("due schede giocano a turno, e nessuna cancella quello che ha fatto l'altra
         await aggiungiGiocatori(seconda, [{ nome: "Bruno", schede: 1 }]);
         assert.ok((await prima.evaluate(() => localStorage.getItem("tombola.byte"))).startsWith(tenuti));
 
-        await prima.click("#giocaQui");
-        await ripresa(prima);
-        await attendiTesto(prima, menu);
+        await giocaQui(prima);
         await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
         await premi(prima, ["v"], "Giocatore n.2 : Bruno");
         assert.ok((await righe(prima)).some((riga) => riga.includes("Giocatore n.1 : Anna")));
         await premi(prima, ["x"], menu);
+
+        // A tab frozen by the browser answers nothing: the game is taken from it all the same,
+        // with what it had read before it froze.
+        await giocaQui(seconda);
+        await aggiungiGiocatori(seconda, [{ nome: "Carla", schede: 1 }]);
+        const cdp = await browser.contesto.newCDPSession(seconda);
+        await cdp.send("Page.setWebLifecycleState", { state: "frozen" });
+        await giocaQui(prima);
+        await premi(prima, ["v"], "Giocatore n.3 : Carla");
+        await cdp.send("Page.setWebLifecycleState", { state: "active" });
+        await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
+        assert.equal(await seconda.textContent("#stato"), "Il gioco è passato a un'altra scheda.");
         assert.deepEqual(errori, []);
+    }));
+
+// What a tab has read and not yet stored (its keys of this very turn): stored when another tab
+// asks for the game, when the tab is hidden or frozen, and never once the game was taken from it.
+test("le schede passano il gioco con ogni tasto letto", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        const casi = [
+            { come: "cedi", attesi: "12" },
+            { come: "lascia", attesi: "" },
+            { come: "freeze", attesi: "12" },
+            { come: "nascosta", attesi: "12" },
+        ];
+        for (const { come, attesi } of casi) {
+            const tenuti = await pagina.evaluate(async (modo) => {
+                const scritto = new Map();
+                const memoria = {
+                    getItem: (chiave) => (scritto.has(chiave) ? scritto.get(chiave) : null),
+                    setItem: (chiave, valore) => scritto.set(chiave, String(valore)),
+                    removeItem: (chiave) => scritto.delete(chiave),
+                };
+                const custode = creaCustode(memoria, "prova");
+                custode.inizia(7);
+                custode.letti(new Uint8Array([0x31]), true);
+                custode.letti(new Uint8Array([0x32]), true);
+                if (modo === "cedi") custode.cedi();
+                if (modo === "lascia") custode.lascia();
+                if (modo === "freeze") document.dispatchEvent(new Event("freeze"));
+                if (modo === "nascosta") {
+                    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+                    document.dispatchEvent(new Event("visibilitychange"));
+                    delete document.visibilityState;
+                }
+                const subito = scritto.get("tombola.byte");
+                await new Promise((fatto) => setTimeout(fatto, 50));
+                return modo === "lascia" ? scritto.get("tombola.byte") : subito;
+            }, come);
+            assert.equal(tenuti, attesi, come);
+        }
     }));
