@@ -6,7 +6,7 @@ namespace testo {
 
 namespace {
 
-unsigned char byteA(const std::string& s, std::size_t i) {
+unsigned char byteA(std::string_view s, std::size_t i) {
     return static_cast<unsigned char>(s.at(i));
 }
 
@@ -25,7 +25,7 @@ std::size_t byteAnnunciati(unsigned char byte) {
     return 0;
 }
 
-char32_t puntoDiCodice(const std::string& s, std::size_t i, std::size_t n) {
+char32_t puntoDiCodice(std::string_view s, std::size_t i, std::size_t n) {
     if (n == 1) {
         return byteA(s, i);
     }
@@ -68,7 +68,7 @@ const Intervallo trattinoMorbido[] = {
 
 } // namespace
 
-std::size_t lunghezzaCarattere(const std::string& s, std::size_t i) {
+std::size_t lunghezzaCarattere(std::string_view s, std::size_t i) {
     const std::size_t n = byteAnnunciati(byteA(s, i));
     if (n == 0 || i + n > s.size()) {
         return 1;

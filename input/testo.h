@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // Text as a terminal shows it: UTF-8 characters and the columns they take.
@@ -19,11 +20,11 @@ std::size_t byteAnnunciati(unsigned char primo);
 
 // How many bytes the character that starts at byte `i` takes: 2 to 4 for a well-formed UTF-8
 // sequence, 1 for anything else, which a terminal shows as one character of its own.
-std::size_t lunghezzaCarattere(const std::string& s, std::size_t i);
+std::size_t lunghezzaCarattere(std::string_view s, std::size_t i);
 
 // The code point of the well-formed character of `n` bytes at `i` (as lunghezzaCarattere gives
 // `n`), or the byte itself when `n` is 1.
-char32_t puntoDiCodice(const std::string& s, std::size_t i, std::size_t n);
+char32_t puntoDiCodice(std::string_view s, std::size_t i, std::size_t n);
 
 // Where the character that ends just before byte `i` begins.
 std::size_t inizioPrecedente(const std::string& s, std::size_t i);

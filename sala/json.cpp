@@ -1,5 +1,8 @@
 #include "json.h"
 
+#include "testo.h"
+#include "utf16.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,60 +23,10 @@ const Valore* Valore::membro(std::string_view nome) const {
 
 namespace {
 
-// The length of the UTF-8 sequence at `testo[i]`, or 0 where none starts there.
-std::size_t sequenzaUtf8(std::string_view testo, std::size_t i) {
-    const auto byte = [&](std::size_t j) { return static_cast<unsigned char>(testo[j]); };
-    const unsigned char primo = byte(i);
-    if (primo < 0x80) {
-        return 1;
-    }
-    std::size_t lunghezza = 0;
-    std::uint32_t punto = 0;
-    if (primo >= 0xC2 && primo <= 0xDF) {
-        lunghezza = 2;
-        punto = primo & 0x1F;
-    } else if (primo >= 0xE0 && primo <= 0xEF) {
-        lunghezza = 3;
-        punto = primo & 0x0F;
-    } else if (primo >= 0xF0 && primo <= 0xF4) {
-        lunghezza = 4;
-        punto = primo & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + lunghezza > testo.size()) {
-        return 0;
-    }
-    for (std::size_t j = 1; j < lunghezza; ++j) {
-        if ((byte(i + j) & 0xC0) != 0x80) {
-            return 0;
-        }
-        punto = (punto << 6) | (byte(i + j) & 0x3F);
-    }
-    const bool corto = (lunghezza == 3 && punto < 0x800) || (lunghezza == 4 && punto < 0x10000);
-    const bool surrogato = punto >= 0xD800 && punto <= 0xDFFF;
-    if (corto || surrogato || punto > 0x10FFFF) {
-        return 0;
-    }
-    return lunghezza;
-}
-
-void aggiungiUtf8(std::string& uscita, std::uint32_t punto) {
-    if (punto < 0x80) {
-        uscita += static_cast<char>(punto);
-    } else if (punto < 0x800) {
-        uscita += static_cast<char>(0xC0 | (punto >> 6));
-        uscita += static_cast<char>(0x80 | (punto & 0x3F));
-    } else if (punto < 0x10000) {
-        uscita += static_cast<char>(0xE0 | (punto >> 12));
-        uscita += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        uscita += static_cast<char>(0x80 | (punto & 0x3F));
-    } else {
-        uscita += static_cast<char>(0xF0 | (punto >> 18));
-        uscita += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
-        uscita += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        uscita += static_cast<char>(0x80 | (punto & 0x3F));
-    }
+// The length of the well-formed UTF-8 sequence at `byte[i]`, or 0 where none starts there.
+std::size_t sequenzaUtf8(std::string_view byte, std::size_t i) {
+    const std::size_t lunghezza = testo::lunghezzaCarattere(byte, i);
+    return lunghezza == 1 && static_cast<unsigned char>(byte.at(i)) >= 0x80 ? 0 : lunghezza;
 }
 
 class Lettore {
@@ -283,7 +236,7 @@ private:
             }
             punto = 0x10000 + ((punto - 0xD800) << 10) + (basso - 0xDC00);
         }
-        aggiungiUtf8(uscita, punto);
+        uscita += testo::utf8Di(punto);
         return true;
     }
 
