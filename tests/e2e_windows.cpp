@@ -243,6 +243,17 @@ std::unique_ptr<FinestraTmux> finestraWindows(int colonne, int righe, const std:
     return std::make_unique<FinestraTmux>(colonne, righe, comando);
 }
 
+// Wine's console in tmux, where both are here.
+class WindowsInTmux : public testing::Test {
+protected:
+    void SetUp() override {
+        RICHIEDE(Requisito::consoleWindows);
+        if (!FinestraTmux::disponibile()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+    }
+};
+
 std::size_t conRighe(const std::vector<std::string>& schermo, const std::string& testo) {
     return static_cast<std::size_t>(
         std::count_if(schermo.begin(), schermo.end(), [&](const std::string& riga) {
@@ -252,11 +263,7 @@ std::size_t conRighe(const std::vector<std::string>& schermo, const std::string&
 
 // At wine's console in a terminal, as a person sees it: after the game, what runs next starts on
 // a line of its own, not after the last prompt.
-TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
-    RICHIEDE(Requisito::consoleWindows);
-    if (!FinestraTmux::disponibile()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
     const auto finestra = finestraWindows(80, 30, "echo FINE; sleep 120");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
     finestra->premi("e");
@@ -265,11 +272,7 @@ TEST(WindowsInTmux, DopoLUscitaLaRigaSeguenteEDaCapo) {
 
 // A long card generation shows its progress line at wine's console in a terminal, which carries
 // the line's sequences out, and the line is gone when the menu comes back.
-TEST(WindowsInTmux, LaRigaDiAvanzamentoSiVede) {
-    RICHIEDE(Requisito::consoleWindows);
-    if (!FinestraTmux::disponibile()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(WindowsInTmux, LaRigaDiAvanzamentoSiVede) {
     const auto finestra = finestraWindows(100, 40, "sleep 120");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
     finestra->premi("1");
@@ -296,11 +299,7 @@ TEST(WindowsInTmux, LaRigaDiAvanzamentoSiVede) {
 
 // The screen is cleared as "cls" clears it, the rows scrolled off it included: nothing from
 // before the game is left to scroll back to.
-TEST(WindowsInTmux, LaPuliziaTogliePureLoStorico) {
-    RICHIEDE(Requisito::consoleWindows);
-    if (!FinestraTmux::disponibile()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(WindowsInTmux, LaPuliziaTogliePureLoStorico) {
     const auto finestra = finestraWindows(80, 20, "sleep 120", "seq 1001 1100; ");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
     const auto storico = finestra->righeConLoStorico();
@@ -310,12 +309,12 @@ TEST(WindowsInTmux, LaPuliziaTogliePureLoStorico) {
     finestra->premi("e");
 }
 
-class WindowsInTmuxUtf8 : public testing::Test {
+class WindowsInTmuxUtf8 : public WindowsInTmux {
 protected:
     void SetUp() override {
-        RICHIEDE(Requisito::consoleWindows);
-        if (!FinestraTmux::disponibile()) {
-            GTEST_SKIP() << "tmux is not installed";
+        WindowsInTmux::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         finestra = finestraWindows(100, 60, "sleep 120");
     }
@@ -434,11 +433,7 @@ namespace {
 // The keys of an Italian keyboard, and letters whose look-alikes are commands (ě and ē for e, ť
 // for t, č for c, fullwidth and superscript digits and letters): at the menu and in a match they
 // change nothing, and the game goes on to its normal end.
-TEST(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
-    RICHIEDE(Requisito::consoleWindows);
-    if (!FinestraTmux::disponibile()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(WindowsInTmux, LettereOltreAsciiNonSonoComandi) {
     const std::vector<std::string> lettere = {
         "\xc3\xb2",     "\xc3\xa0", "\xc3\xa8",     "\xc3\xac",
         "\xc3\xb9",     "\xc3\xa9",                              // ò à è ì ù é
@@ -520,11 +515,7 @@ namespace {
 
 // Keys typed ahead keep their order across the switches between single keys and a name's line:
 // a menu key, a number, a name, a number and a menu key, all typed before the game reads any.
-TEST(WindowsInTmux, TastiDigitatiPrimaRestanoInOrdine) {
-    RICHIEDE(Requisito::consoleWindows);
-    if (!FinestraTmux::disponibile()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(WindowsInTmux, TastiDigitatiPrimaRestanoInOrdine) {
     const auto finestra = finestraWindows(100, 40, "sleep 120");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
     finestra->premi("1 2 Enter A n n a Enter 1 Enter B r u n o Enter 2 Enter v");
@@ -545,11 +536,7 @@ namespace {
 // Wine's console in a terminal turns Alt with a control (ESC DEL for Alt+Backspace, ESC LF for
 // Alt+keypad Enter and Alt+Ctrl+J) into the control with Alt and Ctrl held, as AltGr is: at a
 // number neither erases nor confirms, and the digits typed after them follow the first.
-TEST(WindowsInTmux, AltConUnControlloNonAgisceSulNumero) {
-    RICHIEDE(Requisito::consoleWindows);
-    if (!FinestraTmux::disponibile()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(WindowsInTmux, AltConUnControlloNonAgisceSulNumero) {
     const auto finestra = finestraWindows(100, 40, "sleep 120");
     ASSERT_TRUE(finestra->attendiRiga("        scelta :", 60s));
     finestra->premi("1");
@@ -569,11 +556,7 @@ TEST(WindowsInTmux, AltConUnControlloNonAgisceSulNumero) {
 // Escape sequences wine's console does not know come as Alt with their introducer and a plain key
 // for each byte after it: what follows up to the final byte belongs to the sequence, and none of
 // its letters is a command, at the menu or in a match.
-TEST(WindowsInTmux, SequenzeIgnoteNonSonoComandi) {
-    RICHIEDE(Requisito::consoleWindows);
-    if (!FinestraTmux::disponibile()) {
-        GTEST_SKIP() << "tmux is not installed";
-    }
+TEST_F(WindowsInTmux, SequenzeIgnoteNonSonoComandi) {
     const auto finestra = finestraWindows(100, 60, "echo STATO=$?; sleep 120");
     const auto attendiRiga = [&](const std::string& testo) {
         return finestra->attendiChe(
