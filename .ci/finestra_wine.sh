@@ -27,27 +27,19 @@ luce() {
         ppmtopgm | pamsumm -max -brief
 }
 
-# Waits up to `decimi` tenths of a second for something to be drawn in the rectangle; whether it is.
-# attendiBuio waits for the rectangle to be empty.
-attendiLuce() {
-    local decimi=$1
-    shift
+# Waits up to `decimi` tenths of a second for the rectangle to be lit (`-gt`) or dark (`-eq`);
+# whether it is.
+attendiRettangolo() {
+    local confronto=$1 decimi=$2
+    shift 2
     for _ in $(seq "$decimi"); do
-        [ "$(luce "$@")" -gt 0 ] && return 0
+        [ "$(luce "$@")" "$confronto" 0 ] && return 0
         sleep 0.1
     done
-    [ "$(luce "$@")" -gt 0 ]
+    [ "$(luce "$@")" "$confronto" 0 ]
 }
-
-attendiBuio() {
-    local decimi=$1
-    shift
-    for _ in $(seq "$decimi"); do
-        [ "$(luce "$@")" -eq 0 ] && return 0
-        sleep 0.1
-    done
-    [ "$(luce "$@")" -eq 0 ]
-}
+attendiLuce() { attendiRettangolo -gt "$@"; }
+attendiBuio() { attendiRettangolo -eq "$@"; }
 
 # The screen as a person sees it, kept for whoever reads the failure.
 fotografa() {

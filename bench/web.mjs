@@ -6,14 +6,12 @@
 import { chromium } from "playwright-core";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
+import { serviSito } from "./sito.mjs";
 import zlib from "node:zlib";
 
 const sito = path.resolve(process.argv[2] || "build-web/sito");
 const nativo = path.resolve(process.argv[3] || "build/tombola");
-const tipi = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
-    ".wasm": "application/wasm", ".svg": "image/svg+xml", ".png": "image/png" };
 
 function file(cartella) {
     return fs.readdirSync(cartella, { withFileTypes: true }).flatMap((voce) => {
@@ -22,15 +20,7 @@ function file(cartella) {
     });
 }
 
-const server = http.createServer((richiesta, risposta) => {
-    let percorso = new URL(richiesta.url, "http://x").pathname;
-    if (percorso.endsWith("/")) percorso += "index.html";
-    const trovato = path.join(sito, percorso);
-    if (!trovato.startsWith(sito) || !fs.existsSync(trovato)) return risposta.writeHead(404).end();
-    risposta.writeHead(200, { "Content-Type": tipi[path.extname(trovato)] || "application/octet-stream" });
-    fs.createReadStream(trovato).pipe(risposta);
-});
-await new Promise((risolvi) => server.listen(0, "127.0.0.1", risolvi));
+const server = await serviSito(sito);
 const indirizzo = `http://127.0.0.1:${server.address().port}/`;
 
 const browser = await chromium.launch({ executablePath: process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium",

@@ -5,22 +5,11 @@
 // having taken it. Run after building the site: `node bench/web_ripresa.mjs [build-web/sito]`.
 
 import { chromium } from "playwright-core";
-import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
+import { serviSito } from "./sito.mjs";
 
 const sito = path.resolve(process.argv[2] || "build-web/sito");
-const tipi = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
-    ".wasm": "application/wasm", ".svg": "image/svg+xml", ".png": "image/png" };
-const server = http.createServer((richiesta, risposta) => {
-    let percorso = new URL(richiesta.url, "http://x").pathname;
-    if (percorso.endsWith("/")) percorso += "index.html";
-    const trovato = path.join(sito, percorso);
-    if (!trovato.startsWith(sito) || !fs.existsSync(trovato)) return risposta.writeHead(404).end();
-    risposta.writeHead(200, { "Content-Type": tipi[path.extname(trovato)] || "application/octet-stream" });
-    fs.createReadStream(trovato).pipe(risposta);
-});
-await new Promise((risolvi) => server.listen(0, "127.0.0.1", risolvi));
+const server = await serviSito(sito);
 const browser = await chromium.launch({ executablePath: process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium",
     args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update"] });
 const pagina = await browser.newPage({ viewport: { width: 1100, height: 900 } });

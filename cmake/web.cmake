@@ -46,7 +46,7 @@ target_include_directories(tombola_terminale PRIVATE ${CMAKE_BINARY_DIR}/generat
 
 # The cache's name changes with every file of the site, so that a new build replaces the old.
 set(FILE_DEL_SITO index.html pagina.css pagina.js voce.js smorfia.js sala.js stampa.js comandi.js geometria.js custode.js tombola-piattaforma.js manifest.webmanifest
-    qr.js stanza.js telefono.html telefono.js telefono.css sala.json)
+    qr.js messaggio.js stanza.js telefono.html telefono.js telefono.css sala.json)
 set(COPIE)
 foreach(file ${FILE_DEL_SITO})
     list(APPEND COPIE COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITO}/${file})

@@ -116,12 +116,8 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSa
     }
 
     function ricevuto(evento) {
-        let messaggio = null;
-        try {
-            messaggio = JSON.parse(evento.data);
-        } catch (errore) {
-            return;
-        }
+        const messaggio = leggiMessaggio(evento.data);
+        if (!messaggio) return;
         if (messaggio.tipo === "telefoni") contaTelefoni(messaggio.quanti);
         else if (messaggio.tipo === "richiesta") mostraRichiesta(messaggio);
     }

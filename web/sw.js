@@ -14,6 +14,7 @@ const FILE = [
     "smorfia.js",
     "sala.js",
     "qr.js",
+    "messaggio.js",
     "stanza.js",
     "telefono.html",
     "telefono.js",

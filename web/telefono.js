@@ -164,12 +164,8 @@
     }
 
     function ricevuto(evento) {
-        let messaggio = null;
-        try {
-            messaggio = JSON.parse(evento.data);
-        } catch (errore) {
-            return;
-        }
+        const messaggio = leggiMessaggio(evento.data);
+        if (!messaggio) return;
         switch (messaggio.tipo) {
         case "stato":
             // A restarted server's empty room, no host in yet: what the phone had stands until
