@@ -447,6 +447,7 @@ TEST_P(ShellInTmux, UnaFinestraCambiataDuranteLoStop) {
     ASSERT_TRUE(finestra->attendiRigaCheInizia("PRONTO$"));
     finestra->premi("f g Enter");
     ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) != 'T'; }, 30s));
+    ASSERT_TRUE(finestra->attendiModoSenzaEco());
     finestra->premi("Home X");
     EXPECT_TRUE(finestra->attendiUltime(inRighe("        Nome : X" + nome, 40)));
     finestra->premi("Enter 1 Enter v");
@@ -465,6 +466,7 @@ TEST_P(ShellInTmux, UnoStopDuranteUnLavoroLungoNonRipeteLaDomanda) {
         finestra->premi("f g Enter");
         ASSERT_TRUE(finChe([&] { return statoProcesso(gioco) != 'T'; }, 30s))
             << testing::PrintToString(finestra->righe());
+        ASSERT_TRUE(finestra->attendiModoSenzaEco());
     };
     // A player of one card, then two more, the first of them with cards enough for a generation
     // and a copy that take a while.
@@ -484,14 +486,16 @@ TEST_P(ShellInTmux, UnoStopDuranteUnLavoroLungoNonRipeteLaDomanda) {
     finestra->premi("Enter");
     ASSERT_TRUE(finestra->attendiRigaCheInizia("        generazione schede"));
     ASSERT_NO_FATAL_FAILURE(fermaERiprendi([&] { finestra->premi("C-z"); }));
-    ASSERT_TRUE(finestra->attendiRigaCheInizia("        Nome :"));
+    // The first player's prompt is still on the screen: the new one is the screen's end.
+    ASSERT_TRUE(finestra->attendiFineSchermo("Nome :", 300s));
     std::string nome;
     for (int i = 0; i < 70; ++i) {
         nome += static_cast<char>('a' + i % 26);
     }
     finestra->scrivi(nome);
     finestra->premi("Home X");
-    EXPECT_TRUE(finestra->attendiUltime(inRighe("        Nome : X" + nome, 80)));
+    EXPECT_TRUE(finestra->attendiUltime(inRighe("        Nome : X" + nome, 80)))
+        << testing::PrintToString(finestra->righe());
     finestra->premi("Enter");
     ASSERT_TRUE(finestra->attendiFineSchermo("schede ? :"));
     finestra->premi("1 Enter");

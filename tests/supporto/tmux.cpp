@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -88,15 +89,17 @@ bool FinestraTmux::attendiRiga(const std::string& attesa, std::chrono::seconds l
         limite);
 }
 
-bool FinestraTmux::attendiFineSchermo(const std::string& fine) {
-    return attendiChe([&](const std::vector<std::string>& attuali) {
-        std::string testo;
-        for (const std::string& riga : attuali) {
-            testo += riga;
-        }
-        return testo.size() >= fine.size() &&
-               testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
-    });
+bool FinestraTmux::attendiFineSchermo(const std::string& fine, std::chrono::seconds limite) {
+    return attendiChe(
+        [&](const std::vector<std::string>& attuali) {
+            std::string testo;
+            for (const std::string& riga : attuali) {
+                testo += riga;
+            }
+            return testo.size() >= fine.size() &&
+                   testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
+        },
+        limite);
 }
 
 bool FinestraTmux::attendiRigaCheInizia(const std::string& inizio) {
@@ -161,6 +164,24 @@ bool FinestraTmux::attendiTastiLetti(std::chrono::seconds limite) {
     }
     close(descrittore);
     return inAttesa == 0;
+}
+
+bool FinestraTmux::attendiModoSenzaEco(std::chrono::seconds limite) {
+    const int descrittore = apriTerminale();
+    if (descrittore < 0) {
+        return false;
+    }
+    const auto senzaEco = [&] {
+        termios modi{};
+        return tcgetattr(descrittore, &modi) == 0 && (modi.c_lflag & (ICANON | ECHO)) == 0;
+    };
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    while (!senzaEco() && std::chrono::steady_clock::now() < scadenza) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool preso = senzaEco();
+    close(descrittore);
+    return preso;
 }
 
 void FinestraTmux::premi(const std::string& tasti) {

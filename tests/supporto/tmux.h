@@ -38,7 +38,8 @@ public:
     bool attendiRiga(const std::string& attesa,
                      std::chrono::seconds limite = std::chrono::seconds(30));
     // Waits until the screen's text, its rows joined as they wrap, ends with `fine`.
-    bool attendiFineSchermo(const std::string& fine);
+    bool attendiFineSchermo(const std::string& fine,
+                            std::chrono::seconds limite = std::chrono::seconds(30));
     // Waits until one of the screen's rows begins with `inizio`.
     bool attendiRigaCheInizia(const std::string& inizio);
 
@@ -51,6 +52,9 @@ public:
 
     // Waits until whatever reads the pane's terminal has read every key pressed so far.
     bool attendiTastiLetti(std::chrono::seconds limite = std::chrono::seconds(30));
+    // Waits until the pane's terminal is in a game's mode, keys unechoed and one at a time: after
+    // fg, keys typed before the game has taken its mode back are the terminal's to echo.
+    bool attendiModoSenzaEco(std::chrono::seconds limite = std::chrono::seconds(30));
 
     // Pauses a moment, so the program is at its read, then presses the keys (tmux's names).
     void premi(const std::string& tasti);
