@@ -62,6 +62,9 @@ function creaCustode(memoria, versioneDelGioco, avvisa = () => {}) {
     // Bytes the state says are kept, and those of them in the last block, not yet full.
     let scritti = 0;
     let coda = "";
+    // The state as this keeper last wrote it: found otherwise, the run is another's (a tab that
+    // took it over), and nothing more of it is written here.
+    let statoScritto = null;
     // Bytes read in all, and how many of the first of them were given back by a replay, and so
     // kept already.
     let posizione = 0;
@@ -84,7 +87,9 @@ function creaCustode(memoria, versioneDelGioco, avvisa = () => {}) {
     }
 
     function scriviStato(lunghezza, altro = {}) {
-        memoria.setItem(chiaveStato, JSON.stringify({ ...stato, blocco, lunghezza, ...altro }));
+        const testo = JSON.stringify({ ...stato, blocco, lunghezza, ...altro });
+        memoria.setItem(chiaveStato, testo);
+        statoScritto = testo;
     }
 
     // The blocks from `primo` on, removed from the last back, so that none is left past a gap.
@@ -174,6 +179,11 @@ function creaCustode(memoria, versioneDelGioco, avvisa = () => {}) {
         quantiNuovi = 0;
         if (guasto || !memoria) return;
         try {
+            if (memoria.getItem(chiaveStato) !== statoScritto) {
+                console.warn("la partita è di un'altra scheda: qui non si scrive più");
+                stato = null;
+                return;
+            }
             scriviDopo(comeTesto(parte));
         } catch (errore) {
             rifiutata(errore);
@@ -319,6 +329,7 @@ function creaCustode(memoria, versioneDelGioco, avvisa = () => {}) {
             guasto = false;
             scritti = 0;
             coda = "";
+            statoScritto = null;
             if (!memoria) return;
             avvisa(null);
             try {

@@ -451,6 +451,7 @@ test("le schede passano il gioco con ogni tasto letto", { timeout: 300000 }, () 
             { come: "lascia", attesi: "" },
             { come: "freeze", attesi: "12" },
             { come: "nascosta", attesi: "12" },
+            { come: "presa da un'altra", attesi: "xy" },
         ];
         await pagina.evaluate(strumentiNellaPagina);
         for (const { come, attesi } of casi) {
@@ -463,6 +464,11 @@ test("le schede passano il gioco con ogni tasto letto", { timeout: 300000 }, () 
                 custode.letti(new Uint8Array([0x32]), true);
                 if (modo === "cedi") custode.cedi();
                 if (modo === "lascia") custode.lascia();
+                // Taken over by another tab, whose own keys follow, before this one's are stored.
+                if (modo === "presa da un'altra") {
+                    creaCustode(memoria, "prova").inizia(8, new Uint8Array([0x78, 0x79]));
+                    document.dispatchEvent(new Event("freeze"));
+                }
                 if (modo === "freeze") document.dispatchEvent(new Event("freeze"));
                 if (modo === "nascosta") {
                     Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
