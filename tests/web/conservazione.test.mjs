@@ -26,12 +26,37 @@ async function giocaQui(pagina) {
     await ripresa(pagina);
 }
 
-// What is kept, written as the page would find it after a reload.
-function tieni(pagina, stato, byte) {
-    return pagina.evaluate(([s, b]) => {
+// What is kept, written as the page would find it after a reload: the state (a string is written
+// as it is) after the bytes, in blocks of the state's size, or in the `blocchi` given; `vecchia`,
+// the bytes in the one string of the form kept before the blocks.
+function tieni(pagina, stato, byte, { blocchi = null, vecchia = false } = {}) {
+    return pagina.evaluate(([s, b, parti, comeVecchia]) => {
+        for (const chiave of Object.keys(localStorage)) {
+            if (chiave.startsWith("tombola.byte")) localStorage.removeItem(chiave);
+        }
+        if (comeVecchia) {
+            localStorage.setItem("tombola.byte", b);
+        } else {
+            const dimensione = (typeof s === "object" && s.blocco) || b.length || 1;
+            const divisi = [];
+            for (let da = 0; da < b.length; da += dimensione) divisi.push(b.slice(da, da + dimensione));
+            (parti || divisi).forEach((parte, indice) => localStorage.setItem("tombola.byte." + indice, parte));
+        }
         localStorage.setItem("tombola.partita", typeof s === "string" ? s : JSON.stringify(s));
-        localStorage.setItem("tombola.byte", b);
-    }, [stato, byte]);
+    }, [stato, byte, blocchi, vecchia]);
+}
+
+// What is kept, as it stands in the storage: the state, the blocks in order and their bytes, and
+// the old form's string.
+function tenuto(pagina) {
+    return pagina.evaluate(() => {
+        const blocchi = [];
+        while (localStorage.getItem("tombola.byte." + blocchi.length) !== null) {
+            blocchi.push(localStorage.getItem("tombola.byte." + blocchi.length));
+        }
+        return { stato: localStorage.getItem("tombola.partita"), blocchi, byte: blocchi.join(""),
+            vecchia: localStorage.getItem("tombola.byte") };
+    });
 }
 
 function statoTenuto(pagina) {
@@ -42,6 +67,40 @@ function statoTenuto(pagina) {
 async function runDellaPagina(pagina, byte, altro = {}) {
     const stato = await statoTenuto(pagina);
     return { ...stato, finita: false, ultimoTasto: 0, lunghezza: byte.length, ...altro };
+}
+
+// In the page, for keepers of the test's own: `memoriaDiProva({ rifiuta, taglia })`, a storage
+// that counts the characters written to it, refuses a write where `rifiuta(chiave, valore,
+// memoria)` says so (as a full storage does), and keeps in `copia` the storage as it was just
+// before the write where `taglia` says so (the page gone there); `turno(custode, testo)`, bytes
+// read as one key and stored as a page's turn stores them.
+function strumentiNellaPagina() {
+    const daMappa = (scritto) => {
+        const memoria = {
+            scritti: 0,
+            copia: null,
+            usati: () => [...scritto.values()].reduce((somma, valore) => somma + valore.length, 0),
+            getItem: (chiave) => (scritto.has(chiave) ? scritto.get(chiave) : null),
+            removeItem: (chiave) => scritto.delete(chiave),
+            setItem(chiave, valore) {
+                const testo = String(valore);
+                if (!memoria.copia && memoria.taglia(chiave, testo, memoria)) memoria.copia = daMappa(new Map(scritto));
+                if (memoria.rifiuta(chiave, testo, memoria)) throw new DOMException("piena", "QuotaExceededError");
+                memoria.scritti += testo.length;
+                scritto.set(chiave, testo);
+            },
+            rifiuta: () => false,
+            taglia: () => false,
+        };
+        return memoria;
+    };
+    window.memoriaDiProva = ({ rifiuta, taglia } = {}) => Object.assign(daMappa(new Map()),
+        rifiuta ? { rifiuta } : {}, taglia ? { taglia } : {});
+    window.turno = (custode, testo) => {
+        custode.letti(Uint8Array.from(testo, (carattere) => carattere.charCodeAt(0)), true);
+        document.dispatchEvent(new Event("freeze"));
+    };
+    window.comeTesto = (byte) => Array.from(byte, (b) => String.fromCharCode(b)).join("");
 }
 
 // Chromium whose profile blocks every site's data, as its cookies setting does.
@@ -159,29 +218,82 @@ test("una partita conservata illeggibile si dice, e si sostituisce solo con Nuov
         await pagina.goto(indirizzo);
         await attendiTesto(pagina, menu);
         const byte = "11\rAnna\r1\r";
+        const formato = "non è nel formato di questa pagina";
         const casi = [
-            ["non è JSON", "{non json", byte, "non è nel formato di questa pagina"],
-            ["un altro formato", await runDellaPagina(pagina, byte, { versione: 99 }), byte,
-                "non è nel formato di questa pagina"],
-            ["byte che non sono byte", await runDellaPagina(pagina, "11\rA😀\r1\r"), "11\rA😀\r1\r",
-                "non è nel formato di questa pagina"],
-            ["troncata", await runDellaPagina(pagina, byte), byte.slice(0, 5), "è troncata"],
+            ["non è JSON", "{non json", byte, {}, formato],
+            ["un altro formato", await runDellaPagina(pagina, byte, { versione: 99 }), byte, {}, formato],
+            ["byte che non sono byte", await runDellaPagina(pagina, "11\rA😀\r1\r"), "11\rA😀\r1\r", {}, formato],
+            ["troncata", await runDellaPagina(pagina, byte), byte.slice(0, 5), {}, "è troncata"],
+            ["un blocco corto in mezzo", await runDellaPagina(pagina, byte, { blocco: 4 }), byte,
+                { blocchi: ["11\rA", "nn", "a\r1\r"] }, "è troncata"],
+            ["un blocco più lungo del suo formato", await runDellaPagina(pagina, byte, { blocco: 4 }), byte,
+                { blocchi: ["11\rAnna\r", "1\r"] }, formato],
+            ["troncata, nella forma di prima", await runDellaPagina(pagina, byte, { versione: 1, blocco: undefined }),
+                byte.slice(0, 5), { vecchia: true }, "è troncata"],
             ["un'altra versione del gioco", await runDellaPagina(pagina, byte, { versioneDelGioco: "0.0.0-altra" }),
-                byte, "è di un'altra versione del gioco"],
+                byte, {}, "è di un'altra versione del gioco"],
         ];
-        for (const [caso, stato, tenuti, motivo] of casi) {
-            await tieni(pagina, stato, tenuti);
+        for (const [caso, stato, tenuti, come, motivo] of casi) {
+            await tieni(pagina, stato, tenuti, come);
+            const prima = await tenuto(pagina);
             await pagina.reload();
             await pagina.waitForSelector("#nuova", { state: "visible", timeout: attesaMs });
             assert.equal(await pagina.textContent("#stato"),
                 `La partita conservata non si può riprendere: ${motivo}. «Nuova partita» la sostituisce.`, caso);
             assert.equal(await pagina.isVisible("#riprendi"), false, caso);
             assert.equal(await pagina.evaluate(() => window.tombola.finita()), true, caso);
-            assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte")), tenuti, caso);
+            assert.deepEqual(await tenuto(pagina), prima, caso);
         }
         await pagina.click("#nuova");
         await attendiTesto(pagina, menu);
-        assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte")), "");
+        const dopo = await tenuto(pagina);
+        assert.deepEqual([dopo.blocchi, dopo.vecchia, JSON.parse(dopo.stato).lunghezza], [[], null, 0]);
+        assert.deepEqual(errori, []);
+    }));
+
+// A run cut by the page's going away between its blocks and its state is offered as stopping
+// early and given back as far as its state says; one of the form kept before the blocks comes
+// back as it was, and is kept in blocks from then on.
+test("una partita tagliata tra blocchi e stato si dice incompleta; una della forma di prima torna in blocchi",
+    { timeout: 300000 }, () => conLaPagina({}, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        const byte = "11\rAnna\r1\r";
+        const casi = [
+            ["un blocco scritto oltre lo stato", await runDellaPagina(pagina, byte), { blocchi: [byte + "11\rBru"] },
+                true],
+            ["un blocco scritto dopo l'ultimo dello stato", await runDellaPagina(pagina, byte, { blocco: 5 }),
+                { blocchi: ["11\rAn", "na\r1\r", "11\rB"] }, true],
+            ["la forma di prima", await runDellaPagina(pagina, byte, { versione: 1, blocco: undefined }),
+                { vecchia: true }, false],
+            ["la forma di prima, senza lunghezza",
+                await runDellaPagina(pagina, byte, { versione: 1, blocco: undefined, lunghezza: undefined }),
+                { vecchia: true }, false],
+        ];
+        for (const [caso, stato, come, incompleta] of casi) {
+            await tieni(pagina, stato, byte, come);
+            await pagina.reload();
+            if (incompleta) {
+                await pagina.waitForSelector("#riprendi", { state: "visible", timeout: attesaMs });
+                assert.match(await pagina.textContent("#stato"), /^La partita conservata si ferma prima della fine/,
+                    caso);
+                await pagina.click("#riprendi");
+            }
+            await ripresa(pagina);
+            await premi(pagina, ["v"], "Giocatore n.1 : Anna");
+            assert.ok(!(await righe(pagina)).some((riga) => riga.includes("Giocatore n.2")), caso);
+            await pagina.waitForFunction((attesi) => {
+                let letti = "";
+                for (let i = 0; localStorage.getItem("tombola.byte." + i) !== null; ++i) {
+                    letti += localStorage.getItem("tombola.byte." + i);
+                }
+                return letti === attesi;
+            }, byte + "v", { timeout: attesaMs });
+            const dopo = await tenuto(pagina);
+            assert.equal(dopo.vecchia, null, caso);
+            assert.deepEqual([JSON.parse(dopo.stato).versione, JSON.parse(dopo.stato).lunghezza], [2, byte.length + 1],
+                caso);
+        }
         assert.deepEqual(errori, []);
     }));
 
@@ -215,7 +327,7 @@ test("durante una ripresa lunga si vede l'avanzamento e Nuova partita la interro
         await attendiTesto(pagina, menu);
         assert.equal(await pagina.evaluate(() => window.tombola.inRipresa()), false);
         await premi(pagina, ["v"], "Nessun giocatore inserito!!");
-        assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte")), "v");
+        assert.equal((await tenuto(pagina)).byte, "v");
         assert.deepEqual(errori, []);
     }));
 
@@ -231,7 +343,7 @@ test("un nome conservato di un mebibyte torna intero", { timeout: 300000 }, () =
         await ripresa(pagina);
         await attendiTesto(pagina, menu);
         await premi(pagina, ["v"], "abababababab");
-        assert.equal(await pagina.evaluate(() => localStorage.getItem("tombola.byte").length), byte.length + 1);
+        assert.equal((await tenuto(pagina)).byte.length, byte.length + 1);
         assert.deepEqual(errori, []);
     }));
 
@@ -302,11 +414,11 @@ test("due schede giocano a turno, e nessuna cancella quello che ha fatto l'altra
         await giocaQui(seconda);
         await prima.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
         assert.equal(await prima.textContent("#stato"), "Il gioco è passato a un'altra scheda.");
-        const tenuti = await prima.evaluate(() => localStorage.getItem("tombola.byte"));
+        const tenuti = (await tenuto(prima)).byte;
         await prima.click("#terminale");
         await prima.keyboard.type("v");
         await aggiungiGiocatori(seconda, [{ nome: "Bruno", schede: 1 }]);
-        assert.ok((await prima.evaluate(() => localStorage.getItem("tombola.byte"))).startsWith(tenuti));
+        assert.ok((await tenuto(prima)).byte.startsWith(tenuti));
 
         await giocaQui(prima);
         await seconda.waitForSelector("#giocaQui", { state: "visible", timeout: attesaMs });
@@ -339,31 +451,130 @@ test("le schede passano il gioco con ogni tasto letto", { timeout: 300000 }, () 
             { come: "lascia", attesi: "" },
             { come: "freeze", attesi: "12" },
             { come: "nascosta", attesi: "12" },
+            { come: "presa da un'altra", attesi: "xy" },
         ];
+        await pagina.evaluate(strumentiNellaPagina);
         for (const { come, attesi } of casi) {
             const tenuti = await pagina.evaluate(async (modo) => {
-                const scritto = new Map();
-                const memoria = {
-                    getItem: (chiave) => (scritto.has(chiave) ? scritto.get(chiave) : null),
-                    setItem: (chiave, valore) => scritto.set(chiave, String(valore)),
-                    removeItem: (chiave) => scritto.delete(chiave),
-                };
+                const memoria = memoriaDiProva();
                 const custode = creaCustode(memoria, "prova");
+                const letti = () => comeTesto(creaCustode(memoria, "prova").carica().byte);
                 custode.inizia(7);
                 custode.letti(new Uint8Array([0x31]), true);
                 custode.letti(new Uint8Array([0x32]), true);
                 if (modo === "cedi") custode.cedi();
                 if (modo === "lascia") custode.lascia();
+                // Taken over by another tab, whose own keys follow, before this one's are stored.
+                if (modo === "presa da un'altra") {
+                    creaCustode(memoria, "prova").inizia(8, new Uint8Array([0x78, 0x79]));
+                    document.dispatchEvent(new Event("freeze"));
+                }
                 if (modo === "freeze") document.dispatchEvent(new Event("freeze"));
                 if (modo === "nascosta") {
                     Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
                     document.dispatchEvent(new Event("visibilitychange"));
                     delete document.visibilityState;
                 }
-                const subito = scritto.get("tombola.byte");
+                const subito = letti();
                 await new Promise((fatto) => setTimeout(fatto, 50));
-                return modo === "lascia" ? scritto.get("tombola.byte") : subito;
+                return modo === "lascia" ? letti() : subito;
             }, come);
             assert.equal(tenuti, attesi, come);
         }
+    }));
+
+// A write refused or cut short at each step of an append, or of a replay's run written over
+// another's: what a reload finds is the run known to stop early, as far as its last whole write,
+// and never bytes of another run.
+test("una scrittura rifiutata o tagliata a metà lascia una partita che si sa incompleta", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        await pagina.evaluate(strumentiNellaPagina);
+        const primi = "11\r" + "A".repeat(94) + "\r1\r";
+        const casi = [
+            // [case, the fault, bytes found after a reload (null: the whole run, complete)]
+            ["nessun guasto", "nessuno", null],
+            ["rifiutato il secondo blocco", "rifiuta il blocco 1", primi],
+            ["rifiutato lo stato dopo i blocchi", "rifiuta lo stato", primi],
+            ["piena dopo il primo blocco", "piena dopo il blocco 0", primi],
+            ["piena prima del primo blocco", "piena", ""],
+            ["tagliata tra il blocco e lo stato", "taglia allo stato", primi],
+            ["tagliata tra un blocco e l'altro", "taglia al blocco 1", primi],
+            ["tagliata mentre una ripresa scrive su un'altra partita", "taglia la ripresa", ""],
+        ];
+        for (const [caso, guasto, attesi] of casi) {
+            const trovata = await pagina.evaluate(([modo, inizio]) => {
+                const dopo = "11\r" + "B".repeat(3000) + "\r";
+                let armata = false;
+                let limite = Infinity;
+                const nuovaLunghezza = (chiave, valore) =>
+                    chiave === "tombola.partita" && JSON.parse(valore).lunghezza > inizio.length;
+                const alBlocco1 = (chiave) => chiave === "tombola.byte.1";
+                // A write that would take the storage past its limit.
+                const oltreIlLimite = (chiave, valore, m) =>
+                    m.usati() - (m.getItem(chiave) || "").length + valore.length > limite;
+                const rifiuti = { "rifiuta il blocco 1": alBlocco1, "rifiuta lo stato": nuovaLunghezza };
+                const tagli = { "taglia allo stato": nuovaLunghezza, "taglia al blocco 1": alBlocco1,
+                    "taglia la ripresa": alBlocco1 };
+                const mai = () => false;
+                const memoria = memoriaDiProva({
+                    rifiuta: (...scrittura) =>
+                        armata && ((rifiuti[modo] || mai)(...scrittura) || oltreIlLimite(...scrittura)),
+                    taglia: (...scrittura) => armata && (tagli[modo] || mai)(...scrittura),
+                });
+                const avvisi = [];
+                const custode = creaCustode(memoria, "prova", (testo) => testo && avvisi.push(testo));
+                custode.inizia(7);
+                turno(custode, inizio);
+                const blocco = JSON.parse(memoria.getItem("tombola.partita")).blocco;
+                if (modo === "piena dopo il blocco 0") limite = memoria.usati() + blocco - inizio.length + 5;
+                if (modo === "piena") limite = memoria.usati() + 5;
+                armata = true;
+                if (modo === "taglia la ripresa") {
+                    creaCustode(memoria, "prova").inizia(8, Uint8Array.from(dopo, (c) => c.charCodeAt(0)));
+                } else {
+                    turno(custode, dopo);
+                }
+                const letta = creaCustode(memoria.copia || memoria, "prova").carica();
+                return { byte: comeTesto(letta.byte), incompleta: letta.incompleta, avvio: letta.avvio,
+                    avvisata: avvisi.length > 0, tutti: inizio + dopo };
+            }, [guasto, primi]);
+            const rifiutata = guasto.startsWith("rifiuta") || guasto.startsWith("piena");
+            assert.deepEqual(trovata, {
+                byte: attesi === null ? trovata.tutti : attesi,
+                incompleta: attesi !== null,
+                avvio: guasto === "taglia la ripresa" ? 8 : 7,
+                avvisata: rifiutata,
+                tutti: trovata.tutti,
+            }, caso);
+        }
+    }));
+
+// An evening of single keys, each stored in its own turn: the characters written to the storage
+// grow with the run's length, not with its square, and the run reads back whole.
+test("una partita lunga costa scritture in proporzione ai suoi byte", { timeout: 300000 }, () =>
+    conLaPagina({}, async ({ pagina, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        await pagina.evaluate(strumentiNellaPagina);
+        const misure = await pagina.evaluate(() => {
+            const misura = (quanti) => {
+                const memoria = memoriaDiProva();
+                const custode = creaCustode(memoria, "prova");
+                custode.inizia(7);
+                const tasti = "cv".repeat(quanti / 2);
+                for (const tasto of tasti) turno(custode, tasto);
+                const letta = creaCustode(memoria, "prova").carica();
+                return { scritti: memoria.scritti, intera: comeTesto(letta.byte) === tasti && !letta.incompleta };
+            };
+            const memoria = memoriaDiProva();
+            creaCustode(memoria, "prova").inizia(7);
+            const blocco = JSON.parse(memoria.getItem("tombola.partita")).blocco;
+            return [misura(4 * blocco), misura(16 * blocco)];
+        });
+        const [corta, lunga] = misure;
+        assert.deepEqual([corta.intera, lunga.intera], [true, true]);
+        // Four times the keys: about four times the writes; a journal rewritten whole writes sixteen.
+        assert.ok(lunga.scritti < 6 * corta.scritti, `${corta.scritti} then ${lunga.scritti}`);
     }));
