@@ -1,5 +1,5 @@
-// tombola-sala: the room's server. It serves the site and each room's WebSocket, and says where
-// the phones find it and the host's link.
+// tombola-sala: the room's server. It serves the site and each room's WebSocket, over HTTP or
+// HTTPS, and says where the phones find it and the host's link.
 #include "server.h"
 
 #include <boost/asio/signal_set.hpp>
@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::string_view uso =
     "uso: tombola-sala [--porta N] [--sito CARTELLA] [--indirizzo IP] [--attesa SECONDI]\n"
-    "                  [--connessioni N] [--per-indirizzo N] [--stanze N] [--telefoni N]\n";
+    "                  [--connessioni N] [--per-indirizzo N] [--stanze N] [--telefoni N]\n"
+    "                  [--vuota SECONDI] [--certificato FILE --chiave FILE]\n";
 
 std::optional<unsigned long> numero(const std::string& testo, unsigned long massimo) {
     if (testo.empty() || testo.find_first_not_of("0123456789") != std::string::npos ||
@@ -61,9 +62,19 @@ std::optional<sala::Opzioni> opzioni(int argc, char** argv) {
             lette.limiti.stanze = *n;
         } else if (nome == "--telefoni" && (n = numero(valore, 1000000)) && *n > 0) {
             lette.limiti.telefoniPerStanza = *n;
+        } else if (nome == "--vuota" && (n = numero(valore, 7 * 24 * 3600)) && *n > 0) {
+            lette.limiti.stanzaVuota = std::chrono::seconds(*n);
+        } else if (nome == "--certificato" && !valore.empty()) {
+            lette.certificato = valore;
+        } else if (nome == "--chiave" && !valore.empty()) {
+            lette.chiaveTls = valore;
         } else {
             return std::nullopt;
         }
+    }
+    // A certificate without its key, or a key alone, is no TLS.
+    if (lette.certificato.empty() != lette.chiaveTls.empty()) {
+        return std::nullopt;
     }
     return lette;
 }
@@ -95,7 +106,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string porta = std::to_string(server->porta());
-    std::cout << "La sala è aperta: su questa macchina http://127.0.0.1:" << porta << "/\n";
+    const std::string schema = server->tls() ? "https://" : "http://";
+    std::cout << "La sala è aperta: su questa macchina " << schema << "127.0.0.1:" << porta
+              << "/\n";
     const auto indirizzi = server->indirizziPerITelefoni();
     if (indirizzi.empty()) {
         std::cout << "Nessun indirizzo di rete: i telefoni non possono entrare.\n";
@@ -104,7 +117,7 @@ int main(int argc, char** argv) {
         std::cout << "I telefoni la trovano su " << indirizzo << "\n";
     }
     const std::string base =
-        indirizzi.empty() ? "http://127.0.0.1:" + porta + "/" : indirizzi.front();
+        indirizzi.empty() ? schema + "127.0.0.1:" + porta + "/" : indirizzi.front();
     std::cout << "Il link dell'ospite, per aprire la sala da un altro schermo: " << base
               << "?ospite=" << server->chiave() << "\n";
     std::cout.flush();

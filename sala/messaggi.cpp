@@ -344,6 +344,14 @@ std::string scriviOspite(bool presente) {
     return std::string("{\"tipo\":\"ospite\",\"presente\":") + (presente ? "true" : "false") + "}";
 }
 
+std::string scriviStanza(std::string_view codice, std::string_view chiave) {
+    std::string uscita = "{\"tipo\":\"stanza\",\"codice\":";
+    scriviTesto(uscita, codice);
+    uscita += ",\"chiave\":";
+    scriviTesto(uscita, chiave);
+    return uscita + "}";
+}
+
 std::string scriviTelefoni(std::size_t quanti) {
     return "{\"tipo\":\"telefoni\",\"quanti\":" + std::to_string(quanti) + "}";
 }

@@ -107,6 +107,8 @@ std::string scriviEstrazione(int numero);
 std::string scriviVincita(const VincitaDellaSala& vincita);
 std::string scriviFinePartita();
 std::string scriviOspite(bool presente);
+// To the host: its room's code, which the phones' link holds, and the secret that opens it.
+std::string scriviStanza(std::string_view codice, std::string_view chiave);
 std::string scriviTelefoni(std::size_t quanti);
 std::string scriviRichiesta(unsigned long long telefono, std::string_view nome, int schede);
 std::string scriviRisposta(bool accettata);

@@ -1,26 +1,30 @@
 #include "server.h"
 
+#include "chiavi.h"
 #include "json.h"
 #include "messaggi.h"
 #include "rete.h"
 #include "sito.h"
-#include "stanza.h"
+#include "stanze.h"
+#include "tls.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/core/detect_ssl.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <random>
-#include <set>
-#include <sstream>
+#include <type_traits>
 
 namespace sala {
 
@@ -29,12 +33,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-
-class SessioneWs;
-class Stanza;
+using FlussoTcp = beast::tcp_stream;
+using FlussoTls = beast::ssl_stream<beast::tcp_stream>;
 
 // One connection from its accept to its end: counted against the limits, and one line on
-// standard error at each end of it.
+// standard error at each end of it. No secret is ever written there.
 class Presenza {
 public:
     Presenza(std::shared_ptr<Server::Stato> stato, std::string indirizzo, unsigned short porta);
@@ -42,7 +45,6 @@ public:
     Presenza(const Presenza&) = delete;
     Presenza& operator=(const Presenza&) = delete;
 
-    const std::string& indirizzo() const { return indirizzo_; }
     bool diLoopback() const { return loopback_; }
     // Why it ended, the first reason given standing.
     void motivo(const std::string& motivo) {
@@ -60,13 +62,18 @@ private:
 };
 
 struct Server::Stato {
+    explicit Stato(Opzioni lette)
+        : opzioni(std::move(lette)),
+          stanze(opzioni.limiti.stanze, opzioni.limiti.telefoniPerStanza) {}
+
     Opzioni opzioni;
     std::filesystem::path sito;
     std::string chiave;
+    std::shared_ptr<asio::ssl::context> tls;
     unsigned short porta = 0;
     std::map<std::string, std::size_t> perIndirizzo;
     std::size_t connessioni = 0;
-    std::map<std::string, std::weak_ptr<Stanza>> stanze;
+    Stanze stanze;
     unsigned long long prossimoTelefono = 1;
     bool fermo = false;
 };
@@ -104,30 +111,6 @@ std::string testoDellIndirizzo(const asio::ip::address& ip) {
     return ip.to_string();
 }
 
-std::string nuovaChiave() {
-    std::random_device fonte;
-    static const char cifre[] = "0123456789abcdef";
-    std::string chiave;
-    for (int i = 0; i < 32; ++i) {
-        chiave += cifre[fonte() % 16];
-    }
-    return chiave;
-}
-
-bool codiceValido(const std::string& codice) {
-    if (codice.empty() || codice.size() > 32) {
-        return false;
-    }
-    for (const char c : codice) {
-        const bool ammesso = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!ammesso) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Whether an Origin header names a page on this machine's loopback, or there is none (a
 // program, not a browser's page).
 bool origineLocale(std::string_view origine) {
@@ -135,7 +118,8 @@ bool origineLocale(std::string_view origine) {
         return true;
     }
     for (const std::string_view locale :
-         {"http://127.0.0.1:", "http://localhost:", "http://[::1]:"}) {
+         {"http://127.0.0.1:", "http://localhost:", "http://[::1]:", "https://127.0.0.1:",
+          "https://localhost:", "https://[::1]:"}) {
         if (origine.substr(0, locale.size()) == locale) {
             return true;
         }
@@ -143,94 +127,64 @@ bool origineLocale(std::string_view origine) {
     return false;
 }
 
-bool costanteUguale(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char diverso = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        diverso |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return diverso == 0;
+// Whether this connection may make rooms: a page of this machine's own, or one that carries the
+// server's secret (the host's link).
+bool puoCreare(const Presenza& presenza, const Server::Stato& server,
+               const std::optional<std::string>& crea, std::string_view origine) {
+    return crea ? costanteUguale(*crea, server.chiave)
+                : presenza.diLoopback() && origineLocale(origine);
+}
+
+// A connection's end once its last answer is sent: TLS's close first, bounded in time.
+void chiudiFlusso(FlussoTcp& flusso, const std::shared_ptr<void>&) {
+    beast::error_code errore;
+    flusso.socket().shutdown(tcp::socket::shutdown_send, errore);
+}
+
+void chiudiFlusso(FlussoTls& flusso, std::shared_ptr<void> tieni) {
+    beast::get_lowest_layer(flusso).expires_after(std::chrono::seconds(5));
+    flusso.async_shutdown([tieni = std::move(tieni)](const beast::error_code&) {});
 }
 
 } // namespace
 
 constexpr std::chrono::seconds intervalloDelleRichieste{5};
 
-// A room: its state, its host's connection and its phones'.
-class Stanza {
+// A WebSocket's connection, the host's or a phone's, over TCP or TLS.
+template <class Flusso>
+class SessioneWs : public Partecipante, public std::enable_shared_from_this<SessioneWs<Flusso>> {
 public:
-    Stanza(std::shared_ptr<Server::Stato> stato, std::string codice)
-        : server_(std::move(stato)), codice_(std::move(codice)) {}
-    ~Stanza() {
-        auto voce = server_->stanze.find(codice_);
-        if (voce != server_->stanze.end() && voce->second.expired()) {
-            server_->stanze.erase(voce);
-        }
-    }
-
-    StatoStanza& stato() { return stato_; }
-    // Whether a host is in and has given its state since it came: until then the room's state
-    // may be an empty one, a restarted server's, which no phone should take for the roster.
-    bool conOspite() const { return ospite_ != nullptr && pubblicato_; }
-    void pubblicaDallOspite(const std::string& messaggio, bool intero);
-    std::size_t telefoni() const { return telefoni_.size(); }
-    bool piena() const { return telefoni_.size() >= server_->opzioni.limiti.telefoniPerStanza; }
-
-    void entraOspite(SessioneWs* sessione);
-    void entraTelefono(SessioneWs* sessione);
-    void esce(SessioneWs* sessione);
-    void pubblica(const std::string& messaggio);
-    void allOspite(std::shared_ptr<const std::string> messaggio);
-    void alTelefono(unsigned long long telefono, std::shared_ptr<const std::string> messaggio);
-
-private:
-    void contaTelefoni();
-
-    std::shared_ptr<Server::Stato> server_;
-    std::string codice_;
-    StatoStanza stato_;
-    SessioneWs* ospite_ = nullptr;
-    bool pubblicato_ = false;
-    std::set<SessioneWs*> telefoni_;
-};
-
-// A WebSocket's connection, the host's or a phone's.
-class SessioneWs : public std::enable_shared_from_this<SessioneWs> {
-public:
-    SessioneWs(tcp::socket socket, std::shared_ptr<Presenza> presenza,
+    SessioneWs(Flusso flusso, std::shared_ptr<Presenza> presenza,
                std::shared_ptr<Server::Stato> server)
-        : ws_(std::move(socket)), presenza_(std::move(presenza)), server_(std::move(server)),
+        : ws_(std::move(flusso)), presenza_(std::move(presenza)), server_(std::move(server)),
           numero_(server_->prossimoTelefono++) {}
 
-    ~SessioneWs() {
+    ~SessioneWs() override {
         if (stanza_) {
             stanza_->esce(this);
         }
     }
 
-    unsigned long long numero() const { return numero_; }
-    // The host has answered its request: it may ask again at once.
-    void risposto() { richiestaInCorso_ = false; }
+    unsigned long long numero() const override { return numero_; }
+    void risposto() override { richiestaInCorso_ = false; }
 
     void accetta(http::request<http::empty_body> richiesta);
-
-    // `diStato`: a change of the room's state, which a snapshot sent instead holds.
-    void invia(std::shared_ptr<const std::string> messaggio, bool diStato);
-
-    void chiudi(websocket::close_code codice, const std::string& motivo);
+    void invia(std::shared_ptr<const std::string> messaggio, bool diStato) override;
+    void chiudi(websocket::close_code codice, const std::string& motivo) override;
 
 private:
     void accettata(const beast::error_code& errore, const std::string& target,
                    const std::string& origine);
+    void entraTelefono(const std::optional<std::string>& codice);
+    void entraOspite(const std::optional<std::string>& codice,
+                     const std::optional<std::string>& chiave, bool creatore);
     void leggi();
     void letto(const beast::error_code& errore);
     void dallOspite(std::string_view testo);
     void dalTelefono(std::string_view testo);
     void scrivi();
 
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<Flusso> ws_;
     beast::flat_buffer buffer_;
     std::shared_ptr<Presenza> presenza_;
     std::shared_ptr<Server::Stato> server_;
@@ -247,71 +201,8 @@ private:
     std::vector<std::string> scelta_;
 };
 
-void Stanza::entraOspite(SessioneWs* sessione) {
-    SessioneWs* prima = ospite_;
-    ospite_ = sessione;
-    pubblicato_ = false;
-    if (prima != nullptr) {
-        prima->chiudi(websocket::close_code::policy_error,
-                      "un'altra pagina è ora l'ospite della sala");
-    }
-    contaTelefoni();
-}
-
-void Stanza::entraTelefono(SessioneWs* sessione) {
-    telefoni_.insert(sessione);
-    sessione->invia(stato_.istantanea(conOspite()), true);
-    contaTelefoni();
-}
-
-void Stanza::esce(SessioneWs* sessione) {
-    if (ospite_ == sessione) {
-        ospite_ = nullptr;
-        pubblicato_ = false;
-        pubblica(scriviOspite(false));
-    } else if (telefoni_.erase(sessione) > 0) {
-        contaTelefoni();
-    }
-}
-
-void Stanza::pubblicaDallOspite(const std::string& messaggio, bool intero) {
-    if (!pubblicato_) {
-        pubblicato_ = true;
-        if (!intero) {
-            pubblica(scriviOspite(true));
-        }
-    }
-    pubblica(messaggio);
-}
-
-void Stanza::pubblica(const std::string& messaggio) {
-    const auto condiviso = std::make_shared<const std::string>(messaggio);
-    for (SessioneWs* telefono : telefoni_) {
-        telefono->invia(condiviso, true);
-    }
-}
-
-void Stanza::allOspite(std::shared_ptr<const std::string> messaggio) {
-    if (ospite_ != nullptr) {
-        ospite_->invia(std::move(messaggio), false);
-    }
-}
-
-void Stanza::alTelefono(unsigned long long telefono, std::shared_ptr<const std::string> messaggio) {
-    for (SessioneWs* sessione : telefoni_) {
-        if (sessione->numero() == telefono) {
-            sessione->risposto();
-            sessione->invia(std::move(messaggio), false);
-            return;
-        }
-    }
-}
-
-void Stanza::contaTelefoni() {
-    allOspite(std::make_shared<const std::string>(scriviTelefoni(telefoni_.size())));
-}
-
-void SessioneWs::accetta(http::request<http::empty_body> richiesta) {
+template <class Flusso>
+void SessioneWs<Flusso>::accetta(http::request<http::empty_body> richiesta) {
     const Limiti& limiti = server_->opzioni.limiti;
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout tempi{};
@@ -325,69 +216,94 @@ void SessioneWs::accetta(http::request<http::empty_body> richiesta) {
     ws_.read_message_max(limiti.messaggioDelTelefono);
     std::string target(richiesta.target());
     std::string origine(richiesta[http::field::origin]);
-    ws_.async_accept(richiesta,
-                     [self = shared_from_this(), target, origine](const beast::error_code& errore) {
-                         self->accettata(errore, target, origine);
-                     });
+    ws_.async_accept(richiesta, [self = this->shared_from_this(), target,
+                                 origine](const beast::error_code& errore) {
+        self->accettata(errore, target, origine);
+    });
 }
 
-void SessioneWs::accettata(const beast::error_code& errore, const std::string& target,
-                           const std::string& origine) {
+template <class Flusso>
+void SessioneWs<Flusso>::accettata(const beast::error_code& errore, const std::string& target,
+                                   const std::string& origine) {
     if (errore) {
         presenza_->motivo("handshake: " + errore.message());
         return;
     }
     aperta_ = true;
-    const std::string codice = parametro(target, "stanza").value_or("");
-    const std::optional<std::string> chiave = parametro(target, "chiave");
-    if (!codiceValido(codice)) {
-        chiudi(websocket::close_code::policy_error, "stanza non valida");
-        leggi();
-        return;
-    }
+    const std::optional<std::string> codice = parametro(target, "stanza");
     if (parametro(target, "ruolo").value_or("") == "ospite") {
-        const bool locale = presenza_->diLoopback() && origineLocale(origine);
-        const bool ammesso = chiave ? costanteUguale(*chiave, server_->chiave) : locale;
-        if (!ammesso) {
-            chiudi(websocket::close_code::policy_error,
-                   "solo l'ospite pubblica: serve il suo link");
-            leggi();
-            return;
-        }
-        ospite_ = true;
-        ws_.read_message_max(server_->opzioni.limiti.messaggioDellOspite);
-    }
-    std::shared_ptr<Stanza> stanza = server_->stanze[codice].lock();
-    if (!stanza) {
-        if (server_->stanze.size() > server_->opzioni.limiti.stanze) {
-            server_->stanze.erase(codice);
-            chiudi(websocket::close_code::try_again_later, "troppe stanze aperte");
-            leggi();
-            return;
-        }
-        stanza = std::make_shared<Stanza>(server_, codice);
-        server_->stanze[codice] = stanza;
-    }
-    if (!ospite_ && stanza->piena()) {
-        chiudi(websocket::close_code::try_again_later, "troppi telefoni nella sala");
-        leggi();
-        return;
-    }
-    stanza_ = stanza;
-    if (ospite_) {
-        stanza_->entraOspite(this);
+        entraOspite(codice, parametro(target, "chiave"),
+                    puoCreare(*presenza_, *server_, parametro(target, "crea"), origine));
     } else {
-        stanza_->entraTelefono(this);
+        entraTelefono(codice);
     }
     leggi();
 }
 
-void SessioneWs::leggi() {
-    ws_.async_read(buffer_, [self = shared_from_this()](const beast::error_code& errore,
-                                                        std::size_t) { self->letto(errore); });
+template <class Flusso>
+void SessioneWs<Flusso>::entraTelefono(const std::optional<std::string>& codice) {
+    if (!codice || !codiceValido(*codice)) {
+        chiudi(websocket::close_code::policy_error, "stanza non valida");
+        return;
+    }
+    std::shared_ptr<Stanza> stanza = server_->stanze.trova(*codice);
+    if (!stanza) {
+        chiudi(websocket::close_code::policy_error, "nessuna sala con questo codice");
+        return;
+    }
+    if (stanza->piena()) {
+        chiudi(websocket::close_code::try_again_later, "troppi telefoni nella sala");
+        return;
+    }
+    stanza_ = std::move(stanza);
+    stanza_->entraTelefono(this);
 }
 
-void SessioneWs::letto(const beast::error_code& errore) {
+// The host of a new room, which the server makes, where it names none; else of its own room, by
+// its secret. A room the server does not hold (forgotten empty, or a restart's) is made again
+// under the same code for a page that may make rooms.
+template <class Flusso>
+void SessioneWs<Flusso>::entraOspite(const std::optional<std::string>& codice,
+                                     const std::optional<std::string>& chiave, bool creatore) {
+    std::string suaChiave;
+    std::shared_ptr<Stanza> stanza;
+    if (!codice && creatore) {
+        suaChiave = segretoCasuale();
+        stanza = server_->stanze.apri(codiceDellaStanza(suaChiave));
+    } else if (codice && chiave && chiaveDellaStanza(*chiave, *codice)) {
+        suaChiave = *chiave;
+        stanza = server_->stanze.trova(*codice);
+        if (!stanza && !creatore) {
+            chiudi(websocket::close_code::policy_error,
+                   "la sala non c'è più: la riapre la pagina del gioco");
+            return;
+        }
+        if (!stanza) {
+            stanza = server_->stanze.apri(*codice);
+        }
+    } else {
+        chiudi(websocket::close_code::policy_error, "solo l'ospite pubblica: serve il suo link");
+        return;
+    }
+    if (!stanza) {
+        chiudi(websocket::close_code::try_again_later, "troppe stanze aperte");
+        return;
+    }
+    ospite_ = true;
+    ws_.read_message_max(server_->opzioni.limiti.messaggioDellOspite);
+    stanza_ = std::move(stanza);
+    invia(std::make_shared<const std::string>(scriviStanza(stanza_->codice(), suaChiave)), false);
+    stanza_->entraOspite(this);
+}
+
+template <class Flusso> void SessioneWs<Flusso>::leggi() {
+    ws_.async_read(buffer_,
+                   [self = this->shared_from_this()](const beast::error_code& errore, std::size_t) {
+                       self->letto(errore);
+                   });
+}
+
+template <class Flusso> void SessioneWs<Flusso>::letto(const beast::error_code& errore) {
     if (errore) {
         if (errore == websocket::error::closed) {
             presenza_->motivo("chiusa");
@@ -418,7 +334,7 @@ void SessioneWs::letto(const beast::error_code& errore) {
     leggi();
 }
 
-void SessioneWs::dallOspite(std::string_view testo) {
+template <class Flusso> void SessioneWs<Flusso>::dallOspite(std::string_view testo) {
     std::optional<ospite::Messaggio> messaggio = leggiDallOspite(testo);
     if (!messaggio) {
         chiudi(websocket::close_code::policy_error, "messaggio dell'ospite non valido");
@@ -435,7 +351,7 @@ void SessioneWs::dallOspite(std::string_view testo) {
     }
 }
 
-void SessioneWs::dalTelefono(std::string_view testo) {
+template <class Flusso> void SessioneWs<Flusso>::dalTelefono(std::string_view testo) {
     std::optional<telefono::Messaggio> messaggio = leggiDalTelefono(testo);
     if (!messaggio) {
         chiudi(websocket::close_code::policy_error,
@@ -463,7 +379,8 @@ void SessioneWs::dalTelefono(std::string_view testo) {
         scriviRichiesta(numero_, richiesta.nome, richiesta.schede)));
 }
 
-void SessioneWs::invia(std::shared_ptr<const std::string> messaggio, bool diStato) {
+template <class Flusso>
+void SessioneWs<Flusso>::invia(std::shared_ptr<const std::string> messaggio, bool diStato) {
     if (chiusa_ || !aperta_) {
         return;
     }
@@ -486,7 +403,7 @@ void SessioneWs::invia(std::shared_ptr<const std::string> messaggio, bool diStat
     }
 }
 
-void SessioneWs::scrivi() {
+template <class Flusso> void SessioneWs<Flusso>::scrivi() {
     std::shared_ptr<const std::string> messaggio;
     if (istantanea_ && stanza_) {
         istantanea_ = false;
@@ -499,7 +416,7 @@ void SessioneWs::scrivi() {
     }
     scrivendo_ = true;
     ws_.text(true);
-    ws_.async_write(asio::buffer(*messaggio), [self = shared_from_this(), messaggio](
+    ws_.async_write(asio::buffer(*messaggio), [self = this->shared_from_this(), messaggio](
                                                   const beast::error_code& errore, std::size_t) {
         self->scrivendo_ = false;
         if (errore) {
@@ -513,7 +430,8 @@ void SessioneWs::scrivi() {
     });
 }
 
-void SessioneWs::chiudi(websocket::close_code codice, const std::string& motivo) {
+template <class Flusso>
+void SessioneWs<Flusso>::chiudi(websocket::close_code codice, const std::string& motivo) {
     if (chiusa_) {
         return;
     }
@@ -526,35 +444,111 @@ void SessioneWs::chiudi(websocket::close_code codice, const std::string& motivo)
         stanza_.reset();
     }
     ws_.async_close(websocket::close_reason(codice, motivo),
-                    [self = shared_from_this()](const beast::error_code&) {});
+                    [self = this->shared_from_this()](const beast::error_code&) {});
 }
 
 namespace {
 
-// An HTTP connection: the site's files, the room's address book, and the upgrade to a room's
-// WebSocket.
-class SessioneHttp : public std::enable_shared_from_this<SessioneHttp> {
+std::vector<std::string> indirizziDelServer(const Opzioni& opzioni, unsigned short porta,
+                                            bool tls) {
+    std::vector<std::string> indirizzi;
+    if (opzioni.indirizzo.empty() || opzioni.indirizzo == "0.0.0.0" || opzioni.indirizzo == "::") {
+        indirizzi = indirizziDiRete();
+    } else if (!diLoopback(opzioni.indirizzo)) {
+        indirizzi.push_back(opzioni.indirizzo);
+    }
+    for (std::string& indirizzo : indirizzi) {
+        const bool v6 = indirizzo.find(':') != std::string::npos;
+        indirizzo = std::string(tls ? "https://" : "http://") +
+                    (v6 ? "[" + indirizzo + "]" : indirizzo) + ":" + std::to_string(porta) + "/";
+    }
+    return indirizzi;
+}
+
+// A whole answer written as it is, then the connection ended: for what comes before HTTP can
+// be spoken (a refusal past the limits, plain HTTP at a TLS port).
+void rispostaGrezza(tcp::socket& socket, std::shared_ptr<void> tieni, std::string_view stato,
+                    const std::string& motivo) {
+    auto testo = std::make_shared<std::string>(
+        "HTTP/1.1 " + std::string(stato) +
+        "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+        std::to_string(motivo.size() + 1) + "\r\n\r\n" + motivo + "\n");
+    asio::async_write(socket, asio::buffer(*testo),
+                      [&socket, testo, tieni](const beast::error_code&, std::size_t) {
+                          beast::error_code errore;
+                          socket.shutdown(tcp::socket::shutdown_both, errore);
+                      });
+}
+
+// An HTTP connection, over TCP or TLS: the site's files, the room's address book, and the
+// upgrade to a room's WebSocket.
+template <class Flusso>
+class SessioneHttp : public std::enable_shared_from_this<SessioneHttp<Flusso>> {
 public:
-    SessioneHttp(tcp::socket socket, std::shared_ptr<Presenza> presenza,
+    SessioneHttp(Flusso flusso, std::shared_ptr<Presenza> presenza,
                  std::shared_ptr<Server::Stato> server)
-        : stream_(std::move(socket)), presenza_(std::move(presenza)), server_(std::move(server)) {}
+        : stream_(std::move(flusso)), presenza_(std::move(presenza)), server_(std::move(server)) {}
+
+    // Over TLS: what the client says first tells TLS from plain HTTP, whose request is answered
+    // with where the room is; the handshake bounded by the same time as a request.
+    void avvia() {
+        if constexpr (std::is_same_v<Flusso, FlussoTls>) {
+            beast::get_lowest_layer(stream_).expires_after(server_->opzioni.limiti.attesa);
+            beast::async_detect_ssl(
+                stream_.next_layer(), buffer_,
+                [self = this->shared_from_this()](const beast::error_code& errore, bool tls) {
+                    self->rilevato(errore, tls);
+                });
+        } else {
+            leggi();
+        }
+    }
+
+private:
+    void rilevato(const beast::error_code& errore, bool tls) {
+        if constexpr (std::is_same_v<Flusso, FlussoTls>) {
+            if (errore) {
+                presenza_->motivo(errore == beast::error::timeout
+                                      ? "TLS: handshake non finito in tempo"
+                                      : "TLS: " + errore.message());
+                return;
+            }
+            if (!tls) {
+                presenza_->motivo("HTTP senza TLS");
+                rispostaGrezza(beast::get_lowest_layer(stream_).socket(), this->shared_from_this(),
+                               "400 Bad Request", "questa sala si apre con https://");
+                return;
+            }
+            stream_.async_handshake(asio::ssl::stream_base::server, buffer_.data(),
+                                    [self = this->shared_from_this()](const beast::error_code& fine,
+                                                                      std::size_t usati) {
+                                        if (fine) {
+                                            self->presenza_->motivo(
+                                                fine == beast::error::timeout
+                                                    ? "TLS: handshake non finito in tempo"
+                                                    : "TLS: " + fine.message());
+                                            return;
+                                        }
+                                        self->buffer_.consume(usati);
+                                        self->leggi();
+                                    });
+        }
+    }
 
     void leggi() {
         parser_.emplace();
         parser_->header_limit(8 * 1024);
         parser_->body_limit(0);
-        stream_.expires_after(server_->opzioni.limiti.attesa);
+        beast::get_lowest_layer(stream_).expires_after(server_->opzioni.limiti.attesa);
         http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](const beast::error_code& errore, std::size_t) {
-                             self->letta(errore);
-                         });
+                         [self = this->shared_from_this()](const beast::error_code& errore,
+                                                           std::size_t) { self->letta(errore); });
     }
 
-private:
     void letta(const beast::error_code& errore) {
         if (errore == http::error::end_of_stream) {
             presenza_->motivo("fine");
-            chiudi();
+            chiudiFlusso(stream_, this->shared_from_this());
             return;
         }
         if (errore) {
@@ -571,7 +565,7 @@ private:
         if (websocket::is_upgrade(richiesta)) {
             if (percorso && *percorso == "/sala") {
                 auto sessione =
-                    std::make_shared<SessioneWs>(stream_.release_socket(), presenza_, server_);
+                    std::make_shared<SessioneWs<Flusso>>(std::move(stream_), presenza_, server_);
                 sessione->accetta(std::move(richiesta));
                 return;
             }
@@ -601,20 +595,20 @@ private:
         if (!condivisa->has_content_length()) {
             condivisa->prepare_payload();
         }
-        stream_.expires_after(server_->opzioni.limiti.silenzio);
-        http::async_write(
-            stream_, *condivisa,
-            [self = shared_from_this(), condivisa](const beast::error_code& errore, std::size_t) {
-                if (errore) {
-                    self->presenza_->motivo("risposta: " + errore.message());
-                    return;
-                }
-                if (condivisa->need_eof()) {
-                    self->chiudi();
-                } else {
-                    self->leggi();
-                }
-            });
+        beast::get_lowest_layer(stream_).expires_after(server_->opzioni.limiti.silenzio);
+        http::async_write(stream_, *condivisa,
+                          [self = this->shared_from_this(),
+                           condivisa](const beast::error_code& errore, std::size_t) {
+                              if (errore) {
+                                  self->presenza_->motivo("risposta: " + errore.message());
+                                  return;
+                              }
+                              if (condivisa->need_eof()) {
+                                  chiudiFlusso(self->stream_, self);
+                              } else {
+                                  self->leggi();
+                              }
+                          });
     }
 
     void rispondiTesto(http::status stato, const std::string& testo, bool tieni) {
@@ -629,16 +623,16 @@ private:
     }
 
     // What a page asks of the room: that it is one, where phones reach it, and whether this page
-    // may be its host (on this machine, or with the host's secret).
+    // may make rooms and be their host (on this machine, or with the server's secret).
     void rispondiRubrica(const http::request<http::empty_body>& richiesta, bool testa) {
-        const std::optional<std::string> chiave = parametro(vista(richiesta.target()), "chiave");
-        const bool ospite =
-            chiave ? costanteUguale(*chiave, server_->chiave) : presenza_->diLoopback();
+        const std::optional<std::string> crea = parametro(vista(richiesta.target()), "crea");
+        const bool ospite = puoCreare(*presenza_, *server_, crea, "");
         std::string corpo = "{\"sala\":true,\"ospite\":";
         corpo += ospite ? "true" : "false";
         corpo += ",\"indirizzi\":[";
         bool primo = true;
-        for (const std::string& indirizzo : indirizziPer(server_)) {
+        for (const std::string& indirizzo :
+             indirizziDelServer(server_->opzioni, server_->porta, server_->tls != nullptr)) {
             corpo += primo ? "" : ",";
             scriviTesto(corpo, indirizzo);
             primo = false;
@@ -696,44 +690,19 @@ private:
         invia(std::move(risposta));
     }
 
-    static std::vector<std::string> indirizziPer(const std::shared_ptr<Server::Stato>& server);
-
-    void chiudi() {
-        beast::error_code errore;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, errore);
-    }
-
-    beast::tcp_stream stream_;
+    Flusso stream_;
     beast::flat_buffer buffer_{16 * 1024};
     std::optional<http::request_parser<http::empty_body>> parser_;
     std::shared_ptr<Presenza> presenza_;
     std::shared_ptr<Server::Stato> server_;
 };
 
-std::vector<std::string> indirizziDelServer(const Opzioni& opzioni, unsigned short porta) {
-    std::vector<std::string> indirizzi;
-    if (opzioni.indirizzo.empty() || opzioni.indirizzo == "0.0.0.0" || opzioni.indirizzo == "::") {
-        indirizzi = indirizziDiRete();
-    } else if (!diLoopback(opzioni.indirizzo)) {
-        indirizzi.push_back(opzioni.indirizzo);
-    }
-    for (std::string& indirizzo : indirizzi) {
-        const bool v6 = indirizzo.find(':') != std::string::npos;
-        indirizzo = "http://" + (v6 ? "[" + indirizzo + "]" : indirizzo) + ":" +
-                    std::to_string(porta) + "/";
-    }
-    return indirizzi;
-}
-
-std::vector<std::string> SessioneHttp::indirizziPer(const std::shared_ptr<Server::Stato>& server) {
-    return indirizziDelServer(server->opzioni, server->porta);
-}
-
-// Accepts connections, refusing with a reason those past the limits.
+// Accepts connections, refusing with a reason those past the limits, and forgets the rooms left
+// empty for long.
 class Ascoltatore : public std::enable_shared_from_this<Ascoltatore> {
 public:
     Ascoltatore(asio::io_context& contesto, std::shared_ptr<Server::Stato> server)
-        : accettore_(contesto), attesa_(contesto), server_(std::move(server)) {
+        : accettore_(contesto), attesa_(contesto), pulizia_(contesto), server_(std::move(server)) {
         const Opzioni& opzioni = server_->opzioni;
         if (!opzioni.indirizzo.empty()) {
             apri(tcp::endpoint(asio::ip::make_address(opzioni.indirizzo), opzioni.porta), false);
@@ -780,10 +749,26 @@ public:
             });
     }
 
+    // Every second, or as often as the rooms' time to be forgotten where it is shorter.
+    void pulisci() {
+        const auto ogni = std::min<std::chrono::milliseconds>(server_->opzioni.limiti.stanzaVuota,
+                                                              std::chrono::seconds(1));
+        pulizia_.expires_after(ogni);
+        pulizia_.async_wait([self = shared_from_this()](const beast::error_code& errore) {
+            if (errore || self->server_->fermo) {
+                return;
+            }
+            self->server_->stanze.dimentica(std::chrono::steady_clock::now(),
+                                            self->server_->opzioni.limiti.stanzaVuota);
+            self->pulisci();
+        });
+    }
+
     void ferma() {
         beast::error_code errore;
         accettore_.close(errore);
         attesa_.cancel();
+        pulizia_.cancel();
     }
 
 private:
@@ -821,47 +806,54 @@ private:
                     server_->connessioni > limiti.connessioni ? "troppe connessioni"
                                                               : "troppe connessioni da "
                                                                 "questo indirizzo");
+        } else if (server_->tls) {
+            std::make_shared<SessioneHttp<FlussoTls>>(
+                FlussoTls(FlussoTcp(std::move(socket)), *server_->tls), std::move(presenza),
+                server_)
+                ->avvia();
         } else {
-            std::make_shared<SessioneHttp>(std::move(socket), std::move(presenza), server_)
-                ->leggi();
+            std::make_shared<SessioneHttp<FlussoTcp>>(FlussoTcp(std::move(socket)),
+                                                      std::move(presenza), server_)
+                ->avvia();
         }
         accetta();
     }
 
-    static void rifiuta(tcp::socket socket, std::shared_ptr<Presenza> presenza,
-                        const std::string& motivo) {
+    // Past the limits, before any TLS: plain HTTP's 503 with the reason, or, at a TLS port, the
+    // connection closed.
+    void rifiuta(tcp::socket socket, std::shared_ptr<Presenza> presenza,
+                 const std::string& motivo) {
         presenza->motivo(motivo);
-        auto testo = std::make_shared<std::string>(
-            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; "
-            "charset=utf-8\r\nConnection: close\r\nContent-Length: " +
-            std::to_string(motivo.size() + 1) + "\r\n\r\n" + motivo + "\n");
+        if (server_->tls) {
+            return;
+        }
         auto condiviso = std::make_shared<tcp::socket>(std::move(socket));
-        asio::async_write(*condiviso, asio::buffer(*testo),
-                          [condiviso, testo, presenza](const beast::error_code&, std::size_t) {
-                              beast::error_code errore;
-                              condiviso->shutdown(tcp::socket::shutdown_both, errore);
-                          });
+        rispostaGrezza(
+            *condiviso,
+            std::make_shared<std::pair<std::shared_ptr<tcp::socket>, std::shared_ptr<Presenza>>>(
+                condiviso, std::move(presenza)),
+            "503 Service Unavailable", motivo);
     }
 
     tcp::acceptor accettore_;
     asio::steady_timer attesa_;
+    asio::steady_timer pulizia_;
     std::shared_ptr<Server::Stato> server_;
 };
 
-std::shared_ptr<Ascoltatore> ascoltatoreDi(const std::shared_ptr<Server::Stato>& stato,
-                                           asio::io_context& contesto) {
-    auto ascoltatore = std::make_shared<Ascoltatore>(contesto, stato);
-    ascoltatore->accetta();
-    return ascoltatore;
-}
-
 } // namespace
 
-Server::Server(asio::io_context& contesto, Opzioni opzioni) : stato_(std::make_shared<Stato>()) {
-    stato_->sito = std::filesystem::weakly_canonical(opzioni.sito);
-    stato_->opzioni = std::move(opzioni);
-    stato_->chiave = nuovaChiave();
-    ascoltatore_ = ascoltatoreDi(stato_, contesto);
+Server::Server(asio::io_context& contesto, Opzioni opzioni)
+    : stato_(std::make_shared<Stato>(std::move(opzioni))) {
+    stato_->sito = std::filesystem::weakly_canonical(stato_->opzioni.sito);
+    if (!stato_->opzioni.certificato.empty()) {
+        stato_->tls = contestoTls(stato_->opzioni.certificato, stato_->opzioni.chiaveTls);
+    }
+    stato_->chiave = segretoCasuale();
+    auto ascoltatore = std::make_shared<Ascoltatore>(contesto, stato_);
+    ascoltatore->accetta();
+    ascoltatore->pulisci();
+    ascoltatore_ = ascoltatore;
 }
 
 Server::~Server() {
@@ -873,8 +865,12 @@ unsigned short Server::porta() const {
     return stato_->porta;
 }
 
+bool Server::tls() const {
+    return stato_->tls != nullptr;
+}
+
 std::vector<std::string> Server::indirizziPerITelefoni() const {
-    return indirizziDelServer(stato_->opzioni, stato_->porta);
+    return indirizziDelServer(stato_->opzioni, stato_->porta, tls());
 }
 
 const std::string& Server::chiave() const {

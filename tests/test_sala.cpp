@@ -1,10 +1,12 @@
 // The room's state and its messages: what a host and a phone may say, read whole or refused,
 // what the room makes of each, and the files a request may name.
 
+#include "chiavi.h"
 #include "json.h"
 #include "messaggi.h"
 #include "sito.h"
 #include "stanza.h"
+#include "stanze.h"
 
 #include <gtest/gtest.h>
 
@@ -248,4 +250,74 @@ TEST(FileDelSito, SoloIFileDelSitoNienteFuori) {
     EXPECT_EQ(parametro("/sala?stanza=a%20b", "stanza"), "a b");
     EXPECT_EQ(parametro("/sala?stanzetta=1", "stanza"), std::nullopt);
     EXPECT_EQ(tipoDelFile("gioco.wasm"), "application/wasm");
+}
+
+TEST(ChiaviDellaSala, IlCodiceEDellaChiaveESoloDiQuella) {
+    const std::string chiave = segretoCasuale();
+    const std::string codice = codiceDellaStanza(chiave);
+    EXPECT_TRUE(codiceValido(chiave)) << chiave;
+    EXPECT_TRUE(codiceValido(codice)) << codice;
+    EXPECT_EQ(codiceDellaStanza(chiave), codice);
+    EXPECT_NE(segretoCasuale(), chiave);
+    // SHA-256 of "abc", its first 128 bits.
+    EXPECT_EQ(codiceDellaStanza("abc"), "ba7816bf8f01cfea414140de5dae2223");
+    std::string altra = chiave;
+    altra.back() = altra.back() == '0' ? '1' : '0';
+    struct Caso {
+        std::string chiave;
+        std::string codice;
+        bool apre;
+    };
+    const std::vector<Caso> casi = {
+        {chiave, codice, true},
+        {altra, codice, false},
+        {codice, codice, false}, // the code itself, which every phone has
+        {chiave, chiave, false}, // the secret for its own code
+        {"", codiceDellaStanza(""), false},
+        {chiave.substr(1), codiceDellaStanza(chiave.substr(1)), false}, // too short a secret
+        {chiave, std::string(codice).replace(0, 1, "G"), false},
+    };
+    for (const Caso& caso : casi) {
+        EXPECT_EQ(chiaveDellaStanza(caso.chiave, caso.codice), caso.apre)
+            << caso.chiave << " " << caso.codice;
+    }
+    for (const std::string& forma :
+         {std::string(31, 'a'), std::string(33, 'a'), std::string(32, 'A'), std::string(32, 'g'),
+          std::string(31, 'a') + "-"}) {
+        EXPECT_FALSE(codiceValido(forma)) << forma;
+    }
+}
+
+namespace {
+
+class PartecipanteMuto : public Partecipante {
+public:
+    unsigned long long numero() const override { return 1; }
+    void risposto() override {}
+    void invia(std::shared_ptr<const std::string>, bool) override {}
+    void chiudi(boost::beast::websocket::close_code, const std::string&) override {}
+};
+
+} // namespace
+
+TEST(StanzeDellaSala, TieneLeSaleFinoAlLimiteEDimenticaSoloQuelleVuoteDaTempo) {
+    Stanze stanze(2, 10);
+    const auto adesso = Stanza::Orologio::now();
+    const auto prima = stanze.apri("a");
+    ASSERT_TRUE(prima);
+    EXPECT_EQ(stanze.apri("a"), prima);
+    const auto seconda = stanze.apri("b");
+    ASSERT_TRUE(seconda);
+    EXPECT_FALSE(stanze.apri("c")) << "one room past the limit";
+    PartecipanteMuto telefono;
+    seconda->entraTelefono(&telefono);
+    stanze.dimentica(adesso + std::chrono::hours(1), std::chrono::minutes(1));
+    EXPECT_FALSE(stanze.trova("a")) << "empty for an hour";
+    EXPECT_EQ(stanze.trova("b"), seconda) << "a phone in";
+    seconda->esce(&telefono);
+    stanze.dimentica(Stanza::Orologio::now(), std::chrono::minutes(1));
+    EXPECT_EQ(stanze.trova("b"), seconda) << "empty for less than its time";
+    stanze.dimentica(Stanza::Orologio::now() + std::chrono::minutes(1), std::chrono::minutes(1));
+    EXPECT_EQ(stanze.quante(), 0u);
+    EXPECT_TRUE(stanze.apri("c"));
 }

@@ -24,22 +24,14 @@ namespace {
 const std::string schedeDiAnna =
     R"({"tipo":"schede","giocatori":[{"nome":"Anna","schede":[[[1,12,23,34,45],[6,17,28,39,50],[8,19,60,71,82]]]}],"totale":1})";
 
-std::string targetOspite(const std::string& stanza = "casa") {
-    return "/sala?stanza=" + stanza + "&ruolo=ospite";
-}
-
-std::string targetTelefono(const std::string& stanza = "casa") {
-    return "/sala?stanza=" + stanza;
-}
-
-// The room plays on: the host publishes a draw and a phone that joins now gets it.
-void laSalaGiocaAncora(const ServerDiProva& server, const std::string& stanza, int numero) {
-    ClienteWs ospite(server.porta(), targetOspite(stanza));
-    ospite.invia(schedeDiAnna);
-    ospite.invia(R"({"tipo":"inizioPartita"})");
-    ClienteWs telefono(server.porta(), targetTelefono(stanza));
+// The room plays on: a new room's host publishes a draw and a phone that joins now gets it.
+void laSalaGiocaAncora(const ServerDiProva& server, int numero) {
+    StanzaDiProva stanza = nuovaStanza(server.porta());
+    stanza.ospite->invia(schedeDiAnna);
+    stanza.ospite->invia(R"({"tipo":"inizioPartita"})");
+    ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
     ASSERT_TRUE(telefono.attendi("\"tipo\":\"stato\""));
-    ospite.invia(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}");
+    stanza.ospite->invia(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}");
     EXPECT_TRUE(
         telefono.attendi(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}"));
     EXPECT_TRUE(server.vivo());
@@ -59,29 +51,44 @@ std::size_t righeCon(const std::string& testo, const std::string& parte) {
 TEST(SalaOstile, SoloLOspitePubblicaEUnTelefonoSoloLegge) {
     ServerDiProva server;
     const std::string porta = std::to_string(server.porta());
+    const StanzaDiProva casa = nuovaStanza(server.porta());
+    const StanzaDiProva altra = nuovaStanza(server.porta());
+    const std::string ospiteSenzaChiave = "/sala?stanza=" + casa.codice + "&ruolo=ospite";
     struct Caso {
         std::string descrizione;
         std::string target;
         std::string origine;
         std::string messaggio; // sent once connected; none when empty
-        int codice;
+        std::string motivo;
     };
+    const std::string soloLOspite = "solo l'ospite pubblica: serve il suo link";
+    const std::string soloLegge =
+        "un telefono sceglie i suoi giocatori e chiede di giocare, nient'altro";
     const std::vector<Caso> casi = {
-        {"a page of the network claiming the host's role", targetOspite(),
-         "http://192.0.2.2:" + porta, "", 1008},
-        {"another site's page in this machine's browser", targetOspite(), "http://esempio.invalid",
-         "", 1008},
-        {"a wrong secret, even from loopback", targetOspite() + "&chiave=sbagliata", "", "", 1008},
-        {"a phone publishing a draw", targetTelefono(), "", R"({"tipo":"estrazione","numero":7})",
-         1008},
-        {"a phone publishing a whole state", targetTelefono(), "",
+        {"a page of the network asking for a room", "/sala?ruolo=ospite",
+         "http://192.0.2.2:" + porta, "", soloLOspite},
+        {"another site's page in this machine's browser", "/sala?ruolo=ospite",
+         "http://esempio.invalid", "", soloLOspite},
+        {"a wrong server's secret", "/sala?ruolo=ospite&crea=" + std::string(32, '0'), "", "",
+         soloLOspite},
+        {"the host's role of a room without its secret, even from loopback", ospiteSenzaChiave, "",
+         "", soloLOspite},
+        {"a wrong secret", ospiteSenzaChiave + "&chiave=" + std::string(32, 'a'), "", "",
+         soloLOspite},
+        {"another room's secret", ospiteSenzaChiave + "&chiave=" + altra.chiave, "", "",
+         soloLOspite},
+        {"a phone publishing a draw", targetTelefono(casa.codice), "",
+         R"({"tipo":"estrazione","numero":7})", soloLegge},
+        {"a phone publishing a whole state", targetTelefono(casa.codice), "",
          R"({"tipo":"stato","giocatori":[],"totale":0,"inPartita":false,"estratti":[],"vincite":[]})",
-         1008},
-        {"a phone saying what is no JSON", targetTelefono(), "", "ciao", 1008},
-        {"a room's code that is no code", "/sala?stanza=..%2f", "", "", 1008},
-        {"no room at all", "/sala", "", "", 1008},
-        {"the host saying what is not its", targetOspite(), "", R"({"tipo":"scelta","nomi":[]})",
-         1008},
+         soloLegge},
+        {"a phone saying what is no JSON", targetTelefono(casa.codice), "", "ciao", soloLegge},
+        {"a room's code that is no code", "/sala?stanza=..%2f", "", "", "stanza non valida"},
+        {"no room at all", "/sala", "", "", "stanza non valida"},
+        {"a code of no room", targetTelefono(std::string(32, 'f')), "", "",
+         "nessuna sala con questo codice"},
+        {"the host saying what is not its", targetOspite(casa), "",
+         R"({"tipo":"scelta","nomi":[]})", "messaggio dell'ospite non valido"},
     };
     for (const Caso& caso : casi) {
         ClienteWs cliente(server.porta(), caso.target, caso.origine);
@@ -90,25 +97,31 @@ TEST(SalaOstile, SoloLOspitePubblicaEUnTelefonoSoloLegge) {
         }
         const auto chiusura = cliente.attendiChiusura();
         ASSERT_TRUE(chiusura) << caso.descrizione;
-        EXPECT_EQ(chiusura->codice, caso.codice) << caso.descrizione;
-        EXPECT_FALSE(chiusura->motivo.empty()) << caso.descrizione;
+        EXPECT_EQ(chiusura->codice, 1008) << caso.descrizione;
+        EXPECT_EQ(chiusura->motivo, caso.motivo) << caso.descrizione;
     }
-    // The host's link, with its secret, opens the room from a page of the network.
+    // The host's link, with the server's secret, makes a room from a page of the network; no
+    // secret is on standard error.
     const std::string chiave = std::regex_replace(
         server.avvio(), std::regex("[\\s\\S]*\\?ospite=([0-9a-f]+)[\\s\\S]*"), "$1");
     ASSERT_EQ(chiave.size(), 32u) << server.avvio();
     {
-        ClienteWs ospite(server.porta(), targetOspite("lontana") + "&chiave=" + chiave,
-                         "http://192.0.2.2:" + porta);
-        ClienteWs telefono(server.porta(), targetTelefono("lontana"));
+        StanzaDiProva lontana =
+            nuovaStanza(server.porta(), "&crea=" + chiave, "http://192.0.2.2:" + porta);
+        ClienteWs telefono(server.porta(), targetTelefono(lontana.codice));
         ASSERT_TRUE(telefono.attendi("\"tipo\":\"stato\""));
-        ospite.invia(schedeDiAnna);
+        lontana.ospite->invia(schedeDiAnna);
         EXPECT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+        const std::string errori = server.erroreStandard();
+        for (const std::string& segreto : {chiave, lontana.chiave, casa.chiave}) {
+            EXPECT_EQ(errori.find(segreto), std::string::npos);
+        }
     }
     // A phone that repeats its request reaches the host's page once.
     {
-        ClienteWs ospite(server.porta(), targetOspite("richieste"));
-        ClienteWs telefono(server.porta(), targetTelefono("richieste"));
+        StanzaDiProva stanza = nuovaStanza(server.porta());
+        ClienteWs& ospite = *stanza.ospite;
+        ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
         ospite.invia(schedeDiAnna);
         ASSERT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
         for (int i = 0; i < 20; ++i) {
@@ -121,8 +134,9 @@ TEST(SalaOstile, SoloLOspitePubblicaEUnTelefonoSoloLegge) {
     }
     // Once answered, it may ask again.
     {
-        ClienteWs ospite(server.porta(), targetOspite("risposte"));
-        ClienteWs telefono(server.porta(), targetTelefono("risposte"));
+        StanzaDiProva stanza = nuovaStanza(server.porta());
+        ClienteWs& ospite = *stanza.ospite;
+        ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
         ospite.invia(schedeDiAnna);
         ASSERT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
         telefono.invia(R"({"tipo":"richiesta","nome":"Marco","schede":2})");
@@ -137,15 +151,18 @@ TEST(SalaOstile, SoloLOspitePubblicaEUnTelefonoSoloLegge) {
         ASSERT_TRUE(seconda);
         EXPECT_NE(seconda->find(R"("nome":"Nico")"), std::string::npos);
     }
-    laSalaGiocaAncora(server, "casa", 42);
+    laSalaGiocaAncora(server, 42);
 }
 
 TEST(SalaOstile, MessaggiTroppoGrandiOMalFattiChiudonoSoloChiLiManda) {
     ServerDiProva server;
-    ClienteWs ospite(server.porta(), targetOspite());
+    StanzaDiProva stanza = nuovaStanza(server.porta());
+    ClienteWs& ospite = *stanza.ospite;
+    const std::string telefonoDellaSala = targetTelefono(stanza.codice);
+    const StanzaDiProva altra = nuovaStanza(server.porta());
     ospite.invia(schedeDiAnna);
     ospite.invia(R"({"tipo":"inizioPartita"})");
-    ClienteWs telefono(server.porta(), targetTelefono());
+    ClienteWs telefono(server.porta(), telefonoDellaSala);
     ASSERT_TRUE(telefono.attendi("\"tipo\":\"stato\""));
 
     // A phone's message of 1 KiB exactly is read; one byte more closes it.
@@ -153,9 +170,9 @@ TEST(SalaOstile, MessaggiTroppoGrandiOMalFattiChiudonoSoloChiLiManda) {
         std::string scelta = R"({"tipo":"scelta","nomi":["Anna"]})";
         scelta.insert(scelta.size() - 1, std::string(1024 - scelta.size(), ' '));
         ASSERT_EQ(scelta.size(), 1024u);
-        ClienteWs alLimite(server.porta(), targetTelefono());
+        ClienteWs alLimite(server.porta(), telefonoDellaSala);
         alLimite.invia(scelta);
-        ClienteWs oltre(server.porta(), targetTelefono());
+        ClienteWs oltre(server.porta(), telefonoDellaSala);
         oltre.invia(scelta + " ");
         const auto chiusura = oltre.attendiChiusura();
         ASSERT_TRUE(chiusura);
@@ -171,11 +188,11 @@ TEST(SalaOstile, MessaggiTroppoGrandiOMalFattiChiudonoSoloChiLiManda) {
         int codice;
     };
     const std::vector<Caso> casi = {
-        {"a phone's binary frame", targetTelefono(), true, "\x01\x02", 1003},
-        {"a phone's text in bad UTF-8", targetTelefono(), false,
+        {"a phone's binary frame", telefonoDellaSala, true, "\x01\x02", 1003},
+        {"a phone's text in bad UTF-8", telefonoDellaSala, false,
          "{\"tipo\":\"scelta\",\"nomi\":[\"\xc3\x28\"]}", 1007},
-        {"a phone's lone surrogate", targetTelefono(), false, "\"\xed\xa0\x80\"", 1007},
-        {"a host's message past 1 MiB", targetOspite("altra"), false,
+        {"a phone's lone surrogate", telefonoDellaSala, false, "\"\xed\xa0\x80\"", 1007},
+        {"a host's message past 1 MiB", targetOspite(altra), false,
          std::string(1024 * 1024 + 1, ' '), 1009},
     };
     for (const Caso& caso : casi) {
@@ -244,7 +261,7 @@ TEST(SalaOstile, SoloIFileDelSitoPerGetEHead) {
               std::string::npos);
     EXPECT_NE(richiestaGrezza(server.porta(), "GET /" + fine).find("<p>la sala</p>"),
               std::string::npos);
-    laSalaGiocaAncora(server, "casa", 3);
+    laSalaGiocaAncora(server, 3);
     std::filesystem::remove_all(sito);
 }
 
@@ -263,14 +280,15 @@ TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {
         mute.push_back(std::move(socket));
     }
     // A WebSocket that never reads, so never answers the server's pings.
-    ClienteWs silenzioso(server.porta(), targetTelefono("zitta"));
+    const StanzaDiProva zitta = nuovaStanza(server.porta());
+    ClienteWs silenzioso(server.porta(), targetTelefono(zitta.codice));
     const auto silenzioDa = std::chrono::steady_clock::now();
-    laSalaGiocaAncora(server, "casa", 77);
+    laSalaGiocaAncora(server, 77);
     // Past the limit from one address: refused at once, with the reason.
     std::vector<std::unique_ptr<ClienteWs>> troppi;
     for (int i = 0; i < 64; ++i) {
-        troppi.push_back(
-            std::make_unique<ClienteWs>(server.porta(), targetTelefono("piena"), "", "127.0.1.1"));
+        troppi.push_back(std::make_unique<ClienteWs>(server.porta(), targetTelefono(zitta.codice),
+                                                     "", "127.0.1.1"));
     }
     const std::string rifiutata =
         richiestaGrezza(server.porta(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "127.0.1.1");
@@ -299,7 +317,7 @@ TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {
     }
     EXPECT_NE(silenzioso.ultimoErrore(), boost::asio::error::operation_aborted);
     troppi.clear();
-    laSalaGiocaAncora(server, "casa", 78);
+    laSalaGiocaAncora(server, 78);
     // One line on standard error at each connection's start and at its end.
     const auto fineAttesa = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string errori;
@@ -311,62 +329,166 @@ TEST(SalaOstile, MilleConnessioniMuteMentreUnTelefonoEntra) {
     EXPECT_EQ(righeCon(errori, " connesso\n"), righeCon(errori, " chiuso"));
 }
 
-// The limits on all connections, on the rooms open and on the phones of a room, each set low:
-// the one past it is refused with its reason, those already in stay, and once they go the room
-// plays on.
+// The limits on all connections and on the phones of a room, each set low: the one past it is
+// refused with its reason, those already in stay, and once they go the room plays on.
 TEST(SalaOstile, OltreILimitiDelServerEDellaSala) {
     {
         ServerDiProva server({"--connessioni", "4"});
+        StanzaDiProva stanza = nuovaStanza(server.porta());
         std::vector<std::unique_ptr<ClienteWs>> dentro;
-        for (int i = 0; i < 4; ++i) {
-            dentro.push_back(std::make_unique<ClienteWs>(server.porta(), targetTelefono()));
+        for (int i = 0; i < 3; ++i) {
+            dentro.push_back(
+                std::make_unique<ClienteWs>(server.porta(), targetTelefono(stanza.codice)));
         }
         const std::string rifiutata =
             richiestaGrezza(server.porta(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
         EXPECT_EQ(rifiutata.substr(0, 12), "HTTP/1.1 503") << rifiutata;
         EXPECT_NE(rifiutata.find("troppe connessioni"), std::string::npos) << rifiutata;
-        dentro.pop_back();
-        dentro.pop_back();
-        laSalaGiocaAncora(server, "casa", 5);
-    }
-    struct Caso {
-        std::vector<std::string> opzioni;
-        std::vector<std::string> stanzeDentro; // a phone in each, kept
-        std::string stanzaDiTroppo;
-        std::string motivo;
-    };
-    const Caso casi[] = {
-        {{"--stanze", "2"}, {"prima", "seconda"}, "terza", "troppe stanze aperte"},
-        {{"--telefoni", "2"}, {"casa", "casa"}, "casa", "troppi telefoni nella sala"},
-    };
-    for (const Caso& caso : casi) {
-        SCOPED_TRACE(caso.motivo);
-        ServerDiProva server(caso.opzioni);
-        std::vector<std::unique_ptr<ClienteWs>> dentro;
-        for (const std::string& stanza : caso.stanzeDentro) {
-            dentro.push_back(std::make_unique<ClienteWs>(server.porta(), targetTelefono(stanza)));
-            ASSERT_TRUE(dentro.back()->attendi("\"tipo\":\"stato\""));
-        }
-        ClienteWs diTroppo(server.porta(), targetTelefono(caso.stanzaDiTroppo));
-        const std::optional<Chiusura> chiusura = diTroppo.attendiChiusura();
-        ASSERT_TRUE(chiusura.has_value());
-        EXPECT_EQ(chiusura->codice, 1013);
-        EXPECT_EQ(chiusura->motivo, caso.motivo);
-        // Those already in stay in: a read of theirs ends by this test's own time limit only.
-        for (auto& telefono : dentro) {
-            EXPECT_FALSE(telefono->leggi(std::chrono::milliseconds(300)));
-            EXPECT_EQ(telefono->ultimoErrore(), boost::asio::error::operation_aborted);
-        }
         dentro.clear();
-        laSalaGiocaAncora(server, caso.stanzeDentro.front(), 6);
+        laSalaGiocaAncora(server, 5);
     }
+    ServerDiProva server({"--telefoni", "2"});
+    StanzaDiProva stanza = nuovaStanza(server.porta());
+    std::vector<std::unique_ptr<ClienteWs>> dentro;
+    for (int i = 0; i < 2; ++i) {
+        dentro.push_back(
+            std::make_unique<ClienteWs>(server.porta(), targetTelefono(stanza.codice)));
+        ASSERT_TRUE(dentro.back()->attendi("\"tipo\":\"stato\""));
+    }
+    ClienteWs diTroppo(server.porta(), targetTelefono(stanza.codice));
+    const std::optional<Chiusura> chiusura = diTroppo.attendiChiusura();
+    ASSERT_TRUE(chiusura.has_value());
+    EXPECT_EQ(chiusura->codice, 1013);
+    EXPECT_EQ(chiusura->motivo, "troppi telefoni nella sala");
+    // Those already in stay in and follow the draws.
+    stanza.ospite->invia(schedeDiAnna);
+    stanza.ospite->invia(R"({"tipo":"inizioPartita"})");
+    stanza.ospite->invia(R"({"tipo":"estrazione","numero":9})");
+    for (auto& telefono : dentro) {
+        EXPECT_TRUE(telefono->attendi(R"({"tipo":"estrazione","numero":9})"));
+    }
+    dentro.clear();
+    laSalaGiocaAncora(server, 6);
+}
+
+// Rooms of their own at once: the phones of each see their own room's draws only, and a phone
+// reaches no other room than its link's.
+TEST(SalaOstile, DueSaleNonSiVedono) {
+    ServerDiProva server;
+    StanzaDiProva rossi = nuovaStanza(server.porta());
+    StanzaDiProva bianchi = nuovaStanza(server.porta());
+    ASSERT_NE(rossi.codice, bianchi.codice);
+    ASSERT_NE(rossi.chiave, bianchi.chiave);
+    ClienteWs telefonoRosso(server.porta(), targetTelefono(rossi.codice));
+    ClienteWs telefonoBianco(server.porta(), targetTelefono(bianchi.codice));
+    ASSERT_TRUE(telefonoRosso.attendi("\"tipo\":\"stato\""));
+    ASSERT_TRUE(telefonoBianco.attendi("\"tipo\":\"stato\""));
+    for (StanzaDiProva* stanza : {&rossi, &bianchi}) {
+        stanza->ospite->invia(schedeDiAnna);
+        stanza->ospite->invia(R"({"tipo":"inizioPartita"})");
+    }
+    // Each room draws its own numbers, in turn; every phone hears exactly its room's, in order.
+    for (int i = 1; i <= 10; ++i) {
+        rossi.ospite->invia(R"({"tipo":"estrazione","numero":)" + std::to_string(i) + "}");
+        bianchi.ospite->invia(R"({"tipo":"estrazione","numero":)" + std::to_string(50 + i) + "}");
+    }
+    rossi.ospite->invia(R"({"tipo":"finePartita"})");
+    bianchi.ospite->invia(R"({"tipo":"finePartita"})");
+    for (auto [telefono, primo] : {std::pair{&telefonoRosso, 1}, std::pair{&telefonoBianco, 51}}) {
+        std::vector<std::string> sentiti;
+        while (const auto messaggio = telefono->leggi()) {
+            if (messaggio->find("finePartita") != std::string::npos) {
+                break;
+            }
+            if (messaggio->find("estrazione") != std::string::npos) {
+                sentiti.push_back(*messaggio);
+            }
+        }
+        std::vector<std::string> attesi;
+        for (int i = 0; i < 10; ++i) {
+            attesi.push_back(R"({"tipo":"estrazione","numero":)" + std::to_string(primo + i) + "}");
+        }
+        EXPECT_EQ(sentiti, attesi);
+    }
+    // The white room's phone, knowing only its own code, cannot take the red room's host role.
+    ClienteWs intruso(server.porta(),
+                      "/sala?stanza=" + rossi.codice + "&ruolo=ospite&chiave=" + bianchi.codice);
+    const auto chiusura = intruso.attendiChiusura();
+    ASSERT_TRUE(chiusura);
+    EXPECT_EQ(chiusura->motivo, "solo l'ospite pubblica: serve il suo link");
+    rossi.ospite->invia(R"({"tipo":"inizioPartita"})");
+    rossi.ospite->invia(R"({"tipo":"estrazione","numero":33})");
+    EXPECT_TRUE(telefonoRosso.attendi(R"({"tipo":"estrazione","numero":33})"));
+}
+
+// A room with neither host nor phone is forgotten after the time set, and its slot is free; its
+// host, with its secret, makes it again under the same code from this machine, and only from it.
+TEST(SalaOstile, UnaSalaVuotaEDimenticata) {
+    ServerDiProva server({"--stanze", "1", "--vuota", "1"});
+    StanzaDiProva stanza = nuovaStanza(server.porta());
+    stanza.ospite.reset();
+    {
+        // A phone in keeps it past its time: a read of its ends by this test's own limit only.
+        ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
+        ASSERT_TRUE(telefono.attendi("\"tipo\":\"stato\""));
+        EXPECT_FALSE(telefono.attendi("\"tipo\":\"nessuno\"", std::chrono::milliseconds(2500)));
+        EXPECT_EQ(telefono.ultimoErrore(), boost::asio::error::operation_aborted);
+    }
+    {
+        ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
+        EXPECT_TRUE(telefono.attendi("\"tipo\":\"stato\"")) << "kept while a phone was in";
+    }
+    // Empty now, it is forgotten once its second is up, and another room may be made: asked for
+    // until then by hosts that are refused, which touch no room.
+    const auto apre = [&](const std::string& target) {
+        auto ospite = std::make_unique<ClienteWs>(server.porta(), target);
+        const auto primo = ospite->leggi();
+        const bool aperta = primo && primo->find("\"tipo\":\"stanza\"") != std::string::npos;
+        return aperta ? std::move(ospite) : nullptr;
+    };
+    const auto finche = [&](const std::string& target) {
+        const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::unique_ptr<ClienteWs> ospite;
+        while (!(ospite = apre(target)) && std::chrono::steady_clock::now() < fine) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ospite;
+    };
+    std::unique_ptr<ClienteWs> altra = finche("/sala?ruolo=ospite");
+    ASSERT_TRUE(altra);
+    {
+        ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
+        const auto chiusura = telefono.attendiChiusura();
+        ASSERT_TRUE(chiusura);
+        EXPECT_EQ(chiusura->motivo, "nessuna sala con questo codice");
+    }
+    {
+        ClienteWs daLontano(server.porta(), targetOspite(stanza), "http://192.0.2.2:8000");
+        const auto rifiutato = daLontano.attendiChiusura();
+        ASSERT_TRUE(rifiutato);
+        EXPECT_EQ(rifiutato->motivo, "la sala non c'è più: la riapre la pagina del gioco");
+    }
+    // The other room left empty and forgotten in turn, this one's host makes it again.
+    altra.reset();
+    std::unique_ptr<ClienteWs> diNuovo = finche(targetOspite(stanza));
+    ASSERT_TRUE(diNuovo);
+    diNuovo->invia(schedeDiAnna);
+    ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
+    EXPECT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+    // One room at most: another is refused while this one is held.
+    ClienteWs altro(server.porta(), "/sala?ruolo=ospite");
+    const auto troppe = altro.attendiChiusura();
+    ASSERT_TRUE(troppe);
+    EXPECT_EQ(troppe->codice, 1013);
+    EXPECT_EQ(troppe->motivo, "troppe stanze aperte");
 }
 
 TEST(SalaOstile, UnTelefonoCheNonLeggeRiceveLUltimoStatoQuandoLeggeDiNuovo) {
     ServerDiProva server;
-    ClienteWs ospite(server.porta(), targetOspite());
-    ClienteWs lento(server.porta(), targetTelefono());
-    ClienteWs svelto(server.porta(), targetTelefono());
+    StanzaDiProva stanza = nuovaStanza(server.porta());
+    ClienteWs& ospite = *stanza.ospite;
+    ClienteWs lento(server.porta(), targetTelefono(stanza.codice));
+    ClienteWs svelto(server.porta(), targetTelefono(stanza.codice));
     ASSERT_TRUE(svelto.attendi("\"tipo\":\"stato\""));
     // Rosters of some 50 KiB each, many more than any socket's buffers hold.
     std::string grande = R"({"tipo":"schede","giocatori":[{"nome":"Anna","schede":[)";
@@ -392,5 +514,5 @@ TEST(SalaOstile, UnTelefonoCheNonLeggeRiceveLUltimoStatoQuandoLeggeDiNuovo) {
         ultimo = messaggio->find("\"totale\":" + std::to_string(1000 + volte)) != std::string::npos;
     }
     EXPECT_LT(letti, volte);
-    laSalaGiocaAncora(server, "casa", 5);
+    laSalaGiocaAncora(server, 5);
 }

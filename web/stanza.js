@@ -1,24 +1,35 @@
 "use strict";
 
 // The room on the phones, from the host's side: where the page comes from tombola-sala and may be
-// the room's host (on the server's own machine, or opened through the host's link), it publishes
+// a room's host (on the server's own machine, or opened through the host's link), it has the
+// server make its room, of a code no one can guess, and opens it again after a reload; it publishes
 // the game's notifications to the room, shows the room's link and its QR code at the main menu and
 // in the room's view with how many phones are in, and turns a phone's request to join, once
 // accepted, into the keys a person would type at the main menu. Served as plain files, or
 // offline, it does nothing at all.
 function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSala, qrSala, telefoniSala, invia, memoria }) {
     const parametri = new URLSearchParams(location.search);
-    const chiave = parametri.get("ospite");
-    // The room's code stays with the page, so that the phones' link survives a reload.
-    let codice = null;
+    // The server's secret, from the host's link: it lets a page not on the server's machine make
+    // its room.
+    const crea = parametri.get("ospite");
+    // The page's room, its code and its host's secret, as the server made them: kept with the
+    // page, so that a reload, or a server that has restarted, opens the same room and the phones'
+    // link still leads there.
+    const chiaveDellaStanza = "tombola.stanza";
+    let stanza = null;
     try {
-        codice = memoria.getItem("tombola.stanza");
-        if (!codice) {
-            codice = Array.from(crypto.getRandomValues(new Uint8Array(6)), (b) => "abcdefghjkmnpqrstuvwxyz23456789"[b % 31]).join("");
-            memoria.setItem("tombola.stanza", codice);
-        }
+        const tenuta = JSON.parse(memoria.getItem(chiaveDellaStanza) || "null");
+        if (tenuta && /^[0-9a-f]{32}$/.test(tenuta.codice) && /^[0-9a-f]{32}$/.test(tenuta.chiave)) stanza = tenuta;
     } catch (errore) {
-        codice = "casa";
+        // none kept: the server makes one
+    }
+    function tieniStanza(codice, chiave) {
+        stanza = { codice, chiave };
+        try {
+            memoria.setItem(chiaveDellaStanza, JSON.stringify(stanza));
+        } catch (errore) {
+            // kept for this page only
+        }
     }
 
     // The game as the room sees it, kept from the notifications even while a run is replayed.
@@ -71,7 +82,7 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSa
             link.removeAttribute("href");
             return;
         }
-        const indirizzo = `${indirizzi[0]}telefono.html?stanza=${codice}`;
+        const indirizzo = `${indirizzi[0]}telefono.html?stanza=${stanza.codice}`;
         for (const elemento of [link, linkSala]) {
             elemento.textContent = indirizzo;
             elemento.href = indirizzo;
@@ -115,26 +126,28 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSa
         richieste.append(voce);
     }
 
-    function ricevuto(evento) {
+    function ricevuto(evento, indirizzi) {
         const messaggio = leggiMessaggio(evento.data);
         if (!messaggio) return;
-        if (messaggio.tipo === "telefoni") contaTelefoni(messaggio.quanti);
-        else if (messaggio.tipo === "richiesta") mostraRichiesta(messaggio);
-    }
-
-    function collega(indirizzi) {
-        const protocollo = location.protocol === "https:" ? "wss:" : "ws:";
-        let url = `${protocollo}//${location.host}/sala?stanza=${encodeURIComponent(codice)}&ruolo=ospite`;
-        if (chiave) url += `&chiave=${encodeURIComponent(chiave)}`;
-        connessione = new WebSocket(url);
-        connessione.addEventListener("open", () => {
+        if (messaggio.tipo === "stanza") {
+            // The room is open: its link shown, and the game's state given to it.
+            tieniStanza(messaggio.codice, messaggio.chiave);
             aperta = true;
             attesa = 250;
             mostraLink(indirizzi);
             mostraPannello();
             pubblicaStato();
-        });
-        connessione.addEventListener("message", ricevuto);
+        } else if (messaggio.tipo === "telefoni") contaTelefoni(messaggio.quanti);
+        else if (messaggio.tipo === "richiesta") mostraRichiesta(messaggio);
+    }
+
+    function collega(indirizzi) {
+        const protocollo = location.protocol === "https:" ? "wss:" : "ws:";
+        let url = `${protocollo}//${location.host}/sala?ruolo=ospite`;
+        if (stanza) url += `&stanza=${stanza.codice}&chiave=${stanza.chiave}`;
+        if (crea) url += `&crea=${encodeURIComponent(crea)}`;
+        connessione = new WebSocket(url);
+        connessione.addEventListener("message", (evento) => ricevuto(evento, indirizzi));
         connessione.addEventListener("close", (evento) => {
             const eraAperta = aperta;
             aperta = false;
@@ -149,7 +162,7 @@ function creaStanza({ pannello, link, qr, telefoni, richieste, vistaSala, linkSa
     // Whether this page is in a room, and may be its host: the server answers, a plain web server
     // serves the site's own sala.json, which says no.
     let url = "sala.json";
-    if (chiave) url += `?chiave=${encodeURIComponent(chiave)}`;
+    if (crea) url += `?crea=${encodeURIComponent(crea)}`;
     fetch(url, { cache: "no-store" })
         .then((risposta) => (risposta.ok ? risposta.json() : null))
         .then((sala) => {

@@ -2,14 +2,16 @@
 
 // A phone in the room: it follows the players it chose (kept on the phone), their cards marked by
 // the game's own draws as the host's page publishes them, the last number with its smorfia, the
-// prizes; it may ask to join. It only reads: what it says is its choice and its request. It comes
+// prizes, the screen kept awake during a match; it may ask to join. It only reads: what it says is its choice and its request. It comes
 // back by itself after a reload, a sleep or a lost network, and finds a restarted server again.
 (function () {
     const $ = (id) => document.getElementById(id);
     const codice = new URLSearchParams(location.search).get("stanza") || "";
     const chiaveScelta = "tombola.telefono." + codice;
 
-    let stato = { ospite: false, giocatori: [], inPartita: false, estratti: [], vincite: [] };
+    // The room as last heard, kept on the phone: opened again without a network, it shows it.
+    const chiaveStato = "tombola.telefono.stato." + codice;
+    let stato = leggiStato() || { ospite: false, giocatori: [], inPartita: false, estratti: [], vincite: [] };
     let scelti = leggiScelta();
     // Names asked for and accepted, followed once the roster holds them.
     let attesi = [];
@@ -23,6 +25,24 @@
             return Array.isArray(letti) ? letti.filter((nome) => typeof nome === "string") : [];
         } catch (errore) {
             return [];
+        }
+    }
+
+    function leggiStato() {
+        try {
+            const letto = JSON.parse(localStorage.getItem(chiaveStato) || "null");
+            const liste = letto && ["giocatori", "estratti", "vincite"].every((nome) => Array.isArray(letto[nome]));
+            return liste ? { ...letto, ospite: false, inPartita: false } : null;
+        } catch (errore) {
+            return null;
+        }
+    }
+
+    function salvaStato() {
+        try {
+            localStorage.setItem(chiaveStato, JSON.stringify(stato));
+        } catch (errore) {
+            // kept in this page only
         }
     }
 
@@ -166,6 +186,12 @@
     function ricevuto(evento) {
         const messaggio = leggiMessaggio(evento.data);
         if (!messaggio) return;
+        aggiorna(messaggio);
+        sveglia();
+        salvaStato();
+    }
+
+    function aggiorna(messaggio) {
         switch (messaggio.tipo) {
         case "stato":
             // A restarted server's empty room, no host in yet: what the phone had stands until
@@ -211,6 +237,39 @@
         default:
             break;
         }
+    }
+
+    // Over HTTPS the screen stays awake while a match runs, taken again when the page comes back
+    // into view, let go at the match's end; where the browser has no wake lock or refuses it,
+    // the screen sleeps as it would.
+    let blocco = null;
+    let chiedendo = false;
+    // Refused (a battery saver, say): not asked again until the page is next in view.
+    let negato = false;
+    async function tieniSveglio() {
+        if (!stato.inPartita || blocco || chiedendo || negato || !navigator.wakeLock || document.visibilityState !== "visible") return;
+        chiedendo = true;
+        try {
+            blocco = await navigator.wakeLock.request("screen");
+            blocco.addEventListener("release", () => {
+                blocco = null;
+            });
+            if (!stato.inPartita) lasciaDormire();
+        } catch (errore) {
+            blocco = null;
+            negato = true;
+        }
+        chiedendo = false;
+    }
+
+    function lasciaDormire() {
+        if (blocco) blocco.release().catch(() => {});
+        blocco = null;
+    }
+
+    function sveglia() {
+        if (stato.inPartita) tieniSveglio();
+        else lasciaDormire();
     }
 
     function ospite(presente) {
@@ -259,14 +318,36 @@
     });
     document.addEventListener("visibilitychange", () => {
         if (document.visibilityState === "visible" && ricollega) collega();
+        if (document.visibilityState === "visible") negato = false;
+        sveglia();
     });
 
-    if (!/^[A-Za-z0-9_-]{1,32}$/.test(codice)) {
+    if (!/^[0-9a-f]{32}$/.test(codice)) {
         $("collegamento").textContent = "Questo link non porta a nessuna sala.";
         return;
     }
     mostra(scelti.length === 0);
     collega();
+
+    // Where the page is a secure context (over HTTPS), the site's service worker keeps its files:
+    // the view opens again without a network, and comes back to the room once there is one.
+    // A new version of the site takes over at the next load outside a match, so that a phone never
+    // keeps an old view of a room.
+    if ("serviceWorker" in navigator) {
+        let aggiornando = false;
+        navigator.serviceWorker.addEventListener("controllerchange", () => {
+            if (aggiornando) location.reload();
+        });
+        navigator.serviceWorker
+            .register("sw.js")
+            .then((registrazione) => {
+                if (registrazione.waiting && navigator.serviceWorker.controller && !stato.inPartita) {
+                    aggiornando = true;
+                    registrazione.waiting.postMessage("aggiorna");
+                }
+            })
+            .catch((errore) => console.warn(errore));
+    }
 
     // For the tests: whether the phone is in the room.
     window.telefono = { collegato: () => connessione !== null && connessione.readyState === WebSocket.OPEN };

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -233,4 +234,28 @@ std::string richiestaGrezza(unsigned short porta, const std::string& richiesta,
     leggiAncora();
     corri(contesto, attesa, [&] { return finito; });
     return risposta;
+}
+
+StanzaDiProva nuovaStanza(unsigned short porta, const std::string& aggiunte,
+                          const std::string& origine) {
+    StanzaDiProva stanza;
+    stanza.ospite = std::make_unique<ClienteWs>(porta, "/sala?ruolo=ospite" + aggiunte, origine);
+    const std::optional<std::string> primo = stanza.ospite->leggi();
+    std::smatch parti;
+    const std::regex forma(
+        R"re(^\{"tipo":"stanza","codice":"([0-9a-f]{32})","chiave":"([0-9a-f]{32})"\}$)re");
+    if (!primo || !std::regex_match(*primo, parti, forma)) {
+        throw std::runtime_error("no room made: " + primo.value_or("(closed)"));
+    }
+    stanza.codice = parti[1];
+    stanza.chiave = parti[2];
+    return stanza;
+}
+
+std::string targetTelefono(const std::string& codice) {
+    return "/sala?stanza=" + codice;
+}
+
+std::string targetOspite(const StanzaDiProva& stanza) {
+    return "/sala?stanza=" + stanza.codice + "&ruolo=ospite&chiave=" + stanza.chiave;
 }

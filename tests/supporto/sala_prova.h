@@ -10,6 +10,7 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,22 @@ private:
     bool finito_ = false;
     boost::system::error_code ultimoErrore_;
 };
+
+// A room made by its host's page on this machine's loopback: its code, its host's secret, and the
+// host's connection, which the room's first message has come on.
+struct StanzaDiProva {
+    std::string codice;
+    std::string chiave;
+    std::unique_ptr<ClienteWs> ospite;
+};
+
+// A new room of the server at `porta`, its host connected from loopback with `aggiunte` at the end
+// of its target (the server's secret, say); throws where the server does not make one.
+StanzaDiProva nuovaStanza(unsigned short porta, const std::string& aggiunte = "",
+                          const std::string& origine = "");
+
+std::string targetTelefono(const std::string& codice);
+std::string targetOspite(const StanzaDiProva& stanza);
 
 // An HTTP request sent as it is written, and the whole answer the server gives before it closes
 // or `attesa` passes.
