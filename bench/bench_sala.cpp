@@ -52,7 +52,7 @@ Server avvia() {
         const int nulla = open("/dev/null", O_WRONLY);
         dup2(nulla, 2); // a line per connection: not what is measured
         execl(TOMBOLA_SALA, TOMBOLA_SALA, "--porta", "0", "--indirizzo", "127.0.0.1",
-              "--connessioni", "20000", "--per-indirizzo", "1000", nullptr);
+              "--connessioni", "20000", "--per-indirizzo", "1000", "--stanze", "2000", nullptr);
         _exit(127);
     }
     close(uscita[1]);
@@ -91,6 +91,7 @@ struct Telefono {
 
 struct Stanza {
     std::unique_ptr<websocket::stream<beast::tcp_stream>> ospite;
+    std::string codice; // as the server made it for the host
     std::vector<std::unique_ptr<Telefono>> telefoni;
     int numero = 0;
     int arrivati = 0;
@@ -164,8 +165,13 @@ int main(int argc, char** argv) {
         R"({"tipo":"stato","giocatori":[{"nome":"Anna","schede":[[[1,12,23,34,45],[6,17,28,39,50],[8,19,60,71,82]]]}],"totale":1,"inPartita":true,"estratti":[],"vincite":[]})";
     for (int s = 0; s < stanze; ++s) {
         auto& stanza = tutte.at(static_cast<std::size_t>(s));
-        stanza.ospite = collega(contesto, server.porta, "127.0.0.1",
-                                "/sala?ruolo=ospite&stanza=s" + std::to_string(s));
+        // The host asks for a room; the server's first message gives its code.
+        stanza.ospite = collega(contesto, server.porta, "127.0.0.1", "/sala?ruolo=ospite");
+        beast::flat_buffer primo;
+        stanza.ospite->read(primo);
+        const std::string detto = beast::buffers_to_string(primo.data());
+        const std::string segno = "\"codice\":\"";
+        stanza.codice = detto.substr(detto.find(segno) + segno.size(), 32);
         stanza.ospite->write(asio::buffer(schede));
     }
     const long prima = memoriaResidente(server.pid);
@@ -175,7 +181,7 @@ int main(int argc, char** argv) {
             const std::string locale = "127.0.0." + std::to_string(2 + quanti / 50);
             auto telefono = std::make_unique<Telefono>();
             telefono->ws = collega(contesto, server.porta, locale,
-                                   "/sala?stanza=s" + std::to_string(&stanza - tutte.data()));
+                                   "/sala?stanza=" + stanza.codice);
             // Its snapshot first.
             telefono->ws->read(telefono->buffer);
             telefono->buffer.consume(telefono->buffer.size());
