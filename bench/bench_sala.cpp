@@ -57,8 +57,9 @@ struct Processo {
     unsigned short porta = 0;
 };
 
-// Starts `comando` and waits for it to say the loopback port it listens at.
-Processo avvia(const std::vector<std::string>& comando) {
+// Starts `comando` and waits for it to say the loopback port it listens at; `muto`: its standard
+// error (tombola-sala's line per connection, not what is measured) thrown away.
+Processo avvia(const std::vector<std::string>& comando, bool muto) {
     int uscita[2];
     if (pipe(uscita) != 0) {
         std::exit(1);
@@ -67,8 +68,9 @@ Processo avvia(const std::vector<std::string>& comando) {
     processo.pid = fork();
     if (processo.pid == 0) {
         dup2(uscita[1], 1);
-        const int nulla = open("/dev/null", O_WRONLY);
-        dup2(nulla, 2); // a line per connection: not what is measured
+        if (muto) {
+            dup2(open("/dev/null", O_WRONLY), 2);
+        }
         std::vector<char*> argomenti;
         for (const std::string& parola : comando) {
             argomenti.push_back(const_cast<char*>(parola.c_str()));
@@ -417,12 +419,12 @@ int main(int argc, char** argv) {
                                                 .c_str(),
                 quanto.fili);
     std::fflush(stdout);
-    const Processo server = avvia(sala);
+    const Processo server = avvia(sala, true);
     const Esito nostro = misura(server, quanto);
     ferma(server);
     stampa("tombola-sala", nostro);
     std::fflush(stdout);
-    const Processo relay = avvia(riferimento);
+    const Processo relay = avvia(riferimento, false);
     const Esito loro = misura(relay, quanto);
     ferma(relay);
     stampa("ws (node)", loro);

@@ -5,8 +5,24 @@
 //
 //   node bench/relay_ws.mjs [--porta N] [--indirizzo IP]
 
+import { createRequire } from "node:module";
 import http from "node:http";
-import { WebSocketServer } from "ws";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+// ws as npm ci installed it in this repository, not one found elsewhere.
+const cartella = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "node_modules");
+let trovato = "";
+try {
+    trovato = createRequire(import.meta.url).resolve("ws");
+} catch {
+    // reported below
+}
+if (!trovato.startsWith(cartella + path.sep)) {
+    process.stderr.write(`ws is not in ${cartella}: run npm ci in the repository first\n`);
+    process.exit(1);
+}
+const { WebSocketServer } = await import("ws");
 
 const opzioni = { porta: 0, indirizzo: "127.0.0.1" };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
