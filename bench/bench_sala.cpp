@@ -1,9 +1,14 @@
-// The room's server under many phones: one room of 1,000 phones, or 100 rooms of 10, all on
-// loopback (the phones from 127.0.0.2 on, 50 to an address). Each room's host draws 90 numbers,
-// each once every phone has the one before; for each draw, the time from the host's send to its
-// room's last phone's receipt, and the server's resident memory per phone once they are all in.
+// The room's server under many phones, against a reference relay written with node's ws
+// (bench/relay_ws.mjs), the same fan-out through each in turn, all on loopback: the hosts and
+// phones from 127.0.0.2 on, 50 to an address. Each room's host publishes its state, then draws
+// 90 numbers, each once every phone of its room has the one before. For each relay: over every
+// draw, the time from the host's send to its room's last phone's receipt (p50, p99); the
+// relay's resident memory grown while the phones came in, per phone; and its CPU time (user and
+// system, all its threads) over the draws, per draw.
 //
-//   tombola_bench_sala [--telefoni N] [--stanze N]   (the phones of each room, and the rooms)
+//   tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS]
+//   (the phones of each room, the rooms, the threads the phones' side reads on, and the time
+//   between a room's draws: by default none, every room drawing at once as soon as it may)
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -11,18 +16,21 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,44 +40,60 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Orologio = std::chrono::steady_clock;
+using Ws = websocket::stream<beast::tcp_stream>;
 
 namespace {
 
-struct Server {
+struct Misura {
+    int stanze = 1;
+    int perStanza = 1000;
+    int fili = 4;
+    std::chrono::milliseconds ritmo{0}; // between a room's draws; 0: as soon as it may
+};
+
+struct Processo {
     pid_t pid = -1;
     unsigned short porta = 0;
 };
 
-Server avvia() {
+// Starts `comando` and waits for it to say the loopback port it listens at; `muto`: its standard
+// error (tombola-sala's line per connection, not what is measured) thrown away.
+Processo avvia(const std::vector<std::string>& comando, bool muto) {
     int uscita[2];
     if (pipe(uscita) != 0) {
         std::exit(1);
     }
-    Server server;
-    server.pid = fork();
-    if (server.pid == 0) {
+    Processo processo;
+    processo.pid = fork();
+    if (processo.pid == 0) {
         dup2(uscita[1], 1);
-        const int nulla = open("/dev/null", O_WRONLY);
-        dup2(nulla, 2); // a line per connection: not what is measured
-        execl(TOMBOLA_SALA, TOMBOLA_SALA, "--porta", "0", "--indirizzo", "127.0.0.1",
-              "--connessioni", "20000", "--per-indirizzo", "1000", "--stanze", "2000", nullptr);
+        if (muto) {
+            dup2(open("/dev/null", O_WRONLY), 2);
+        }
+        std::vector<char*> argomenti;
+        for (const std::string& parola : comando) {
+            argomenti.push_back(const_cast<char*>(parola.c_str()));
+        }
+        argomenti.push_back(nullptr);
+        execv(argomenti.front(), argomenti.data());
         _exit(127);
     }
     close(uscita[1]);
+    const std::string segno = "127.0.0.1:";
     std::string testo;
     char blocco[256];
-    while (testo.find("127.0.0.1:") == std::string::npos || testo.find('\n') == std::string::npos) {
+    while (testo.find(segno) == std::string::npos || testo.find('\n') == std::string::npos) {
         const ssize_t letti = read(uscita[0], blocco, sizeof blocco);
         if (letti <= 0) {
-            std::cerr << "tombola-sala did not start\n";
+            std::cerr << comando.front() << " did not start\n";
             std::exit(1);
         }
         testo.append(blocco, static_cast<std::size_t>(letti));
     }
     close(uscita[0]);
-    server.porta =
-        static_cast<unsigned short>(std::stoi(testo.substr(testo.find("127.0.0.1:") + 10)));
-    return server;
+    processo.porta =
+        static_cast<unsigned short>(std::stoi(testo.substr(testo.find(segno) + segno.size())));
+    return processo;
 }
 
 long memoriaResidente(pid_t pid) {
@@ -83,27 +107,59 @@ long memoriaResidente(pid_t pid) {
     return 0;
 }
 
-struct Telefono {
-    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
-    beast::flat_buffer buffer;
-    int ultimo = 0; // the last number received
+struct TempoDiCpu {
+    double utente = 0; // seconds, all its threads
+    double sistema = 0;
 };
 
-struct Stanza {
-    std::unique_ptr<websocket::stream<beast::tcp_stream>> ospite;
-    std::string codice; // as the server made it for the host
-    std::vector<std::unique_ptr<Telefono>> telefoni;
-    int numero = 0;
-    int arrivati = 0;
-    Orologio::time_point inviato;
-    std::vector<double> ritardi;
-};
+// The process's user and system time so far.
+TempoDiCpu tempoDiCpu(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which may hold blanks, in parentheses.
+    std::istringstream campi(stat.substr(stat.rfind(')') + 2));
+    std::string campo;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    for (int numero = 3; campi >> campo; ++numero) {
+        if (numero == 14) {
+            utime = std::stoull(campo);
+        } else if (numero == 15) {
+            stime = std::stoull(campo);
+            break;
+        }
+    }
+    const auto tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return {static_cast<double>(utime) / tick, static_cast<double>(stime) / tick};
+}
 
-std::unique_ptr<websocket::stream<beast::tcp_stream>> collega(asio::io_context& contesto,
-                                                              unsigned short porta,
-                                                              const std::string& locale,
-                                                              const std::string& target) {
-    auto ws = std::make_unique<websocket::stream<beast::tcp_stream>>(contesto);
+// The room's code in the relay's first message to a host, {"tipo":"stanza","codice":"…",…}.
+std::string codiceDetto(Ws& ospite) {
+    beast::flat_buffer primo;
+    ospite.read(primo);
+    const std::string detto = beast::buffers_to_string(primo.data());
+    const std::string segno = "\"codice\":\"";
+    const std::size_t inizio = detto.find(segno);
+    if (inizio == std::string::npos) {
+        std::cerr << "no room's code in the relay's first message: " << detto << "\n";
+        std::exit(1);
+    }
+    return detto.substr(inizio + segno.size(), 32);
+}
+
+std::string percorsoDelTelefono(const std::string& codice) {
+    return "/sala?stanza=" + codice;
+}
+
+// The loopback address of the n-th connection: 50 to an address, from 127.0.0.2 on.
+std::string indirizzoLocale(int n) {
+    const int gruppo = n / 50;
+    return "127.0." + std::to_string(gruppo / 250) + "." + std::to_string(2 + gruppo % 250);
+}
+
+std::unique_ptr<Ws> collega(asio::io_context& contesto, unsigned short porta,
+                            const std::string& locale, const std::string& target) {
+    auto ws = std::make_unique<Ws>(contesto);
     auto& socket = beast::get_lowest_layer(*ws).socket();
     socket.open(tcp::v4());
     socket.bind({asio::ip::make_address(locale), 0});
@@ -112,25 +168,78 @@ std::unique_ptr<websocket::stream<beast::tcp_stream>> collega(asio::io_context& 
     return ws;
 }
 
-void leggi(Stanza& stanza, Telefono& telefono) {
+struct Stanza;
+
+struct Telefono {
+    std::unique_ptr<Ws> ws;
+    beast::flat_buffer buffer;
+    Stanza* stanza = nullptr;
+};
+
+struct Stanza {
+    std::string codice;
+    std::unique_ptr<Ws> ospite;
+    std::vector<std::unique_ptr<Telefono>> telefoni;
+    // Set before each draw is sent; read by the phones' threads.
+    std::atomic<int> numero{0};
+    std::atomic<int> arrivati{0};
+    std::atomic<long long> inviato{0};
+    bool finita = true; // under Traguardo's mutex
+    // Written by the thread whose phone is the draw's last, read once the draws are over.
+    std::vector<double> ritardi;
+};
+
+// Whether each room's phones all have its last draw, for the thread that sends the next.
+class Traguardo {
+public:
+    void stanzaFinita(Stanza& stanza) {
+        std::lock_guard<std::mutex> blocco(mutex_);
+        stanza.finita = true;
+        cambiato_.notify_one();
+    }
+    void aspetta(const Stanza& stanza) {
+        std::unique_lock<std::mutex> blocco(mutex_);
+        cambiato_.wait(blocco, [&] { return stanza.finita; });
+    }
+    // The next draw is on its way: only its last phone sets it again.
+    void parte(Stanza& stanza) {
+        std::lock_guard<std::mutex> blocco(mutex_);
+        stanza.finita = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cambiato_;
+};
+
+long long adesso() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Orologio::now().time_since_epoch())
+        .count();
+}
+
+void leggi(Telefono& telefono, Traguardo& traguardo) {
     telefono.ws->async_read(telefono.buffer, [&](const beast::error_code& errore, std::size_t) {
         if (errore) {
             std::cerr << "a phone lost: " << errore.message() << "\n";
             std::exit(1);
         }
-        const std::string testo = beast::buffers_to_string(telefono.buffer.data());
-        telefono.buffer.consume(telefono.buffer.size());
-        const std::string segno = "\"tipo\":\"estrazione\",\"numero\":";
+        const auto dati = telefono.buffer.data();
+        const std::string_view testo(static_cast<const char*>(dati.data()), dati.size());
+        constexpr std::string_view segno = "\"tipo\":\"estrazione\",\"numero\":";
         const auto dove = testo.find(segno);
-        if (dove != std::string::npos &&
-            std::stoi(testo.substr(dove + segno.size())) == stanza.numero) {
-            if (++stanza.arrivati == static_cast<int>(stanza.telefoni.size())) {
-                stanza.ritardi.push_back(
-                    std::chrono::duration<double, std::milli>(Orologio::now() - stanza.inviato)
-                        .count());
+        Stanza& stanza = *telefono.stanza;
+        if (dove != std::string_view::npos &&
+            std::atoi(std::string(testo.substr(dove + segno.size(), 2)).c_str()) ==
+                stanza.numero.load()) {
+            const int arrivati = stanza.arrivati.fetch_add(1) + 1;
+            if (arrivati == static_cast<int>(stanza.telefoni.size())) {
+                const long long ns = adesso() - stanza.inviato.load();
+                stanza.ritardi.push_back(static_cast<double>(ns) / 1e6);
+                traguardo.stanzaFinita(stanza);
             }
         }
-        leggi(stanza, telefono);
+        telefono.buffer.consume(telefono.buffer.size());
+        leggi(telefono, traguardo);
     });
 }
 
@@ -140,85 +249,191 @@ double percentile(std::vector<double> valori, double p) {
     return valori.at(indice);
 }
 
+struct Esito {
+    double p50 = 0;
+    double p99 = 0;
+    double kibPerTelefono = 0;
+    double cpuPerEstrazione = 0; // microseconds
+    double quotaDelSistema = 0;  // of that CPU time, the kernel's
+};
+
+// The whole fan-out through one relay, already started.
+Esito misura(const Processo& relay, const Misura& quanto) {
+    // The hosts write from this thread only: their context never runs.
+    asio::io_context degliOspiti;
+    std::vector<asio::io_context> contesti(static_cast<std::size_t>(quanto.fili));
+    std::vector<std::unique_ptr<Stanza>> tutte;
+    const std::string schede =
+        R"({"tipo":"stato","giocatori":[{"nome":"Anna","schede":[[[1,12,23,34,45],[6,17,28,39,50],[8,19,60,71,82]]]}],"totale":1,"inPartita":true,"estratti":[],"vincite":[]})";
+    int connessioni = 0;
+    for (int s = 0; s < quanto.stanze; ++s) {
+        auto stanza = std::make_unique<Stanza>();
+        // The host asks for a room: the relay's first message gives its code.
+        stanza->ospite =
+            collega(degliOspiti, relay.porta, indirizzoLocale(connessioni++), "/sala?ruolo=ospite");
+        stanza->codice = codiceDetto(*stanza->ospite);
+        stanza->ospite->text(true);
+        stanza->ospite->write(asio::buffer(schede));
+        tutte.push_back(std::move(stanza));
+    }
+    const long prima = memoriaResidente(relay.pid);
+    for (auto& stanza : tutte) {
+        for (int t = 0; t < quanto.perStanza; ++t) {
+            auto telefono = std::make_unique<Telefono>();
+            auto& contesto = contesti.at(static_cast<std::size_t>(connessioni) % contesti.size());
+            telefono->ws = collega(contesto, relay.porta, indirizzoLocale(connessioni++),
+                                   percorsoDelTelefono(stanza->codice));
+            telefono->stanza = stanza.get();
+            // Its snapshot first.
+            telefono->ws->read(telefono->buffer);
+            telefono->buffer.consume(telefono->buffer.size());
+            stanza->telefoni.push_back(std::move(telefono));
+        }
+    }
+    const long dopo = memoriaResidente(relay.pid);
+    Traguardo traguardo;
+    for (auto& stanza : tutte) {
+        for (auto& telefono : stanza->telefoni) {
+            leggi(*telefono, traguardo);
+        }
+    }
+    std::vector<std::thread> fili;
+    for (auto& contesto : contesti) {
+        fili.emplace_back([&contesto] { contesto.run(); });
+    }
+    const TempoDiCpu cpuPrima = tempoDiCpu(relay.pid);
+    // Each room draws once its phones all have the number before, and not before its turn: with a
+    // pace, room s of n draws its k-th number at k + s/n paces from the start.
+    const auto inizio = Orologio::now();
+    for (int numero = 1; numero <= 90; ++numero) {
+        for (std::size_t s = 0; s < tutte.size(); ++s) {
+            Stanza& stanza = *tutte.at(s);
+            traguardo.aspetta(stanza);
+            std::this_thread::sleep_until(inizio + quanto.ritmo * (numero - 1) +
+                                          quanto.ritmo * s / tutte.size());
+            traguardo.parte(stanza);
+            stanza.numero = numero;
+            stanza.arrivati = 0;
+            stanza.inviato = adesso();
+            stanza.ospite->write(
+                asio::buffer(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}"));
+        }
+    }
+    for (const auto& stanza : tutte) {
+        traguardo.aspetta(*stanza);
+    }
+    const TempoDiCpu cpuDopo = tempoDiCpu(relay.pid);
+    for (auto& contesto : contesti) {
+        contesto.stop();
+    }
+    for (auto& filo : fili) {
+        filo.join();
+    }
+    std::vector<double> ritardi;
+    for (const auto& stanza : tutte) {
+        ritardi.insert(ritardi.end(), stanza->ritardi.begin(), stanza->ritardi.end());
+    }
+    Esito esito;
+    esito.p50 = percentile(ritardi, 0.5);
+    esito.p99 = percentile(ritardi, 0.99);
+    esito.kibPerTelefono = static_cast<double>(dopo - prima) / 1024.0 /
+                           (static_cast<double>(quanto.stanze) * quanto.perStanza);
+    const double utente = cpuDopo.utente - cpuPrima.utente;
+    const double sistema = cpuDopo.sistema - cpuPrima.sistema;
+    esito.cpuPerEstrazione = (utente + sistema) * 1e6 / static_cast<double>(ritardi.size());
+    esito.quotaDelSistema = utente + sistema > 0 ? sistema / (utente + sistema) : 0;
+    return esito;
+}
+
+void ferma(const Processo& processo) {
+    kill(processo.pid, SIGTERM);
+    int stato = 0;
+    waitpid(processo.pid, &stato, 0);
+}
+
+void stampa(const char* nome, const Esito& esito) {
+    std::printf("  %-13s p50 %7.2f ms  p99 %7.2f ms  memory %6.1f KiB a phone  CPU %8.1f us a "
+                "draw (%2.0f%% in the kernel)\n",
+                nome, esito.p50, esito.p99, esito.kibPerTelefono, esito.cpuPerEstrazione,
+                esito.quotaDelSistema * 100);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int perStanza = 1000;
-    int stanze = 1;
+    Misura quanto;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string nome = argv[i];
+        const int valore = std::stoi(argv[i + 1]);
         if (nome == "--telefoni") {
-            perStanza = std::stoi(argv[i + 1]);
+            quanto.perStanza = valore;
         } else if (nome == "--stanze") {
-            stanze = std::stoi(argv[i + 1]);
+            quanto.stanze = valore;
+        } else if (nome == "--fili") {
+            quanto.fili = valore;
+        } else if (nome == "--ritmo") {
+            quanto.ritmo = std::chrono::milliseconds(valore);
         }
     }
+    if (quanto.perStanza < 1 || quanto.stanze < 1 || quanto.fili < 1 || quanto.ritmo.count() < 0) {
+        std::cerr
+            << "usage: tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS]\n";
+        return 2;
+    }
+    // Both ends of every connection are in this machine's processes: the relay raises its own
+    // limit, this raises the phones'.
     rlimit limite{};
     getrlimit(RLIMIT_NOFILE, &limite);
     limite.rlim_cur = limite.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limite);
+    const int connessioni = quanto.stanze * (quanto.perStanza + 1);
+    if (static_cast<rlim_t>(connessioni) + 100 > limite.rlim_cur) {
+        std::cerr << connessioni << " connections need more descriptors than the "
+                  << limite.rlim_cur << " this process may have\n";
+        return 1;
+    }
 
-    const Server server = avvia();
-    asio::io_context contesto;
-    std::vector<Stanza> tutte(static_cast<std::size_t>(stanze));
-    const std::string schede =
-        R"({"tipo":"stato","giocatori":[{"nome":"Anna","schede":[[[1,12,23,34,45],[6,17,28,39,50],[8,19,60,71,82]]]}],"totale":1,"inPartita":true,"estratti":[],"vincite":[]})";
-    for (int s = 0; s < stanze; ++s) {
-        auto& stanza = tutte.at(static_cast<std::size_t>(s));
-        // The host asks for a room; the server's first message gives its code.
-        stanza.ospite = collega(contesto, server.porta, "127.0.0.1", "/sala?ruolo=ospite");
-        beast::flat_buffer primo;
-        stanza.ospite->read(primo);
-        const std::string detto = beast::buffers_to_string(primo.data());
-        const std::string segno = "\"codice\":\"";
-        stanza.codice = detto.substr(detto.find(segno) + segno.size(), 32);
-        stanza.ospite->write(asio::buffer(schede));
-    }
-    const long prima = memoriaResidente(server.pid);
-    int quanti = 0;
-    for (auto& stanza : tutte) {
-        for (int t = 0; t < perStanza; ++t, ++quanti) {
-            const std::string locale = "127.0.0." + std::to_string(2 + quanti / 50);
-            auto telefono = std::make_unique<Telefono>();
-            telefono->ws = collega(contesto, server.porta, locale,
-                                   "/sala?stanza=" + stanza.codice);
-            // Its snapshot first.
-            telefono->ws->read(telefono->buffer);
-            telefono->buffer.consume(telefono->buffer.size());
-            stanza.telefoni.push_back(std::move(telefono));
-        }
-    }
-    const long dopo = memoriaResidente(server.pid);
-    for (auto& stanza : tutte) {
-        for (auto& telefono : stanza.telefoni) {
-            leggi(stanza, *telefono);
-        }
-    }
-    for (int numero = 1; numero <= 90; ++numero) {
-        for (auto& stanza : tutte) {
-            stanza.numero = numero;
-            stanza.arrivati = 0;
-            stanza.inviato = Orologio::now();
-            stanza.ospite->write(
-                asio::buffer(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}"));
-        }
-        while (std::any_of(tutte.begin(), tutte.end(), [](const Stanza& stanza) {
-            return stanza.arrivati < static_cast<int>(stanza.telefoni.size());
-        })) {
-            contesto.run_one();
-        }
-    }
-    std::vector<double> ritardi;
-    for (const auto& stanza : tutte) {
-        ritardi.insert(ritardi.end(), stanza.ritardi.begin(), stanza.ritardi.end());
-    }
-    std::printf(
-        "%d room(s) of %d phones: from the host's draw to the room's last phone, p50 %.2f ms, "
-        "p99 %.2f ms, over %zu draws; the server's memory %.1f KiB a phone\n",
-        stanze, perStanza, percentile(ritardi, 0.5), percentile(ritardi, 0.99), ritardi.size(),
-        static_cast<double>(dopo - prima) / 1024.0 / quanti);
-    kill(server.pid, SIGTERM);
-    int stato = 0;
-    waitpid(server.pid, &stato, 0);
+    const std::vector<std::string> sala = {TOMBOLA_SALA,
+                                           "--porta",
+                                           "0",
+                                           "--indirizzo",
+                                           "127.0.0.1",
+                                           "--attesa",
+                                           "60",
+                                           "--connessioni",
+                                           std::to_string(connessioni + 100),
+                                           "--per-indirizzo",
+                                           "100",
+                                           "--stanze",
+                                           std::to_string(quanto.stanze),
+                                           "--telefoni",
+                                           std::to_string(quanto.perStanza)};
+    const std::vector<std::string> riferimento = {TOMBOLA_NODE, TOMBOLA_RELAY_WS, "--porta",
+                                                  "0",          "--indirizzo",    "127.0.0.1"};
+    std::printf("%d room(s) of %d phones, 90 draws each, %s; the phones read on %d thread(s)\n",
+                quanto.stanze, quanto.perStanza,
+                quanto.ritmo.count() == 0 ? "each as soon as the room's phones have the one before"
+                                          : ("one every " + std::to_string(quanto.ritmo.count()) +
+                                             " ms in each room, the rooms' turns spread over that")
+                                                .c_str(),
+                quanto.fili);
+    std::fflush(stdout);
+    const Processo server = avvia(sala, true);
+    const Esito nostro = misura(server, quanto);
+    ferma(server);
+    stampa("tombola-sala", nostro);
+    std::fflush(stdout);
+    const Processo relay = avvia(riferimento, false);
+    const Esito loro = misura(relay, quanto);
+    ferma(relay);
+    stampa("ws (node)", loro);
+    const bool avanti = nostro.p50 < loro.p50 && nostro.p99 < loro.p99 &&
+                        nostro.kibPerTelefono < loro.kibPerTelefono &&
+                        nostro.cpuPerEstrazione < loro.cpuPerEstrazione;
+    std::printf("  tombola-sala / ws: p50 %.2f, p99 %.2f, memory %.2f, CPU %.2f: %s\n",
+                nostro.p50 / loro.p50, nostro.p99 / loro.p99,
+                nostro.kibPerTelefono / loro.kibPerTelefono,
+                nostro.cpuPerEstrazione / loro.cpuPerEstrazione,
+                avanti ? "ahead on every figure" : "not ahead on every figure");
     return 0;
 }
