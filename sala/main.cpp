@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #ifndef TOMBOLA_SITO
@@ -88,6 +89,15 @@ void piuDescrittori() {
     }
 }
 
+// The heap kept between draws: a draw's thousand messages, freed once sent, would otherwise be
+// given back to the kernel after each draw and taken again at the next, a fault a page.
+void tieniLoSpazioTraLeEstrazioni() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 8 * 1024 * 1024);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +107,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     piuDescrittori();
+    tieniLoSpazioTraLeEstrazioni();
     boost::asio::io_context contesto(1);
     std::optional<sala::Server> server;
     try {
