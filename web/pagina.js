@@ -51,6 +51,24 @@
     terminale.attachCustomKeyEventHandler((evento) => evento.key !== "Tab");
     const geometria = creaGeometria(terminale, adattatore);
 
+    // The game's code is fetched and compiled once, from the page's start on, while the page
+    // makes its terminal: every run, a new one too, is an instance of it.
+    let moduloDelGioco = null;
+    function compilaIlGioco() {
+        if (!moduloDelGioco) {
+            const scarica = () => fetch("gioco.wasm", { credentials: "same-origin" });
+            moduloDelGioco = (WebAssembly.compileStreaming
+                ? WebAssembly.compileStreaming(scarica()).catch(() => scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile))
+                : scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile)
+            ).catch((errore) => {
+                moduloDelGioco = null; // the next run tries again
+                throw errore;
+            });
+        }
+        return moduloDelGioco;
+    }
+    compilaIlGioco();
+
     const codifica = new TextEncoder();
     let piattaforma = null;
     let inCorso = false;
@@ -347,17 +365,24 @@
         });
         inCorso = true;
         if (inRipresa) piattaforma.accoda(ripresa.byte);
+        const nonPartita = solo((errore) => {
+            console.error(errore);
+            finita(-1);
+        });
         creaTombola({
             tombola: piattaforma,
             printErr: (testo) => console.error(testo),
             onExit: solo(finita),
             onAbort: solo(() => finita(-1)),
+            instantiateWasm(importazioni, ricevi) {
+                compilaIlGioco()
+                    .then((modulo) => WebAssembly.instantiate(modulo, importazioni).then((istanza) => ricevi(istanza, modulo)))
+                    .catch(nonPartita);
+                return {};
+            },
         })
             .then(solo((modulo) => larghezze.gioco(modulo)))
-            .catch(solo((errore) => {
-                console.error(errore);
-                finita(-1);
-            }));
+            .catch(nonPartita);
         if (!comandi.barraVisibile()) terminale.focus();
     }
 
