@@ -318,7 +318,10 @@
         piattaforma = creaPiattaforma({
             scrivi: solo((byte) => (inRipresa ? tieniUltimoSchermo(byte) : scrivi(byte))),
             letti: solo((byte, tasto) => custode.letti(byte, tasto)),
-            inAttesa: solo(ripresaFinita),
+            inAttesa: solo(() => {
+                ripresaFinita();
+                primoSchermo();
+            }),
             avvio,
             colonne: () => terminale.cols,
             ingressoDaTerminale: true,
@@ -467,13 +470,24 @@
         aspettaLaFine = false;
         if (window.tombola.registrazione) offri(window.tombola.registrazione);
     }
+    // The worker, which on a first visit fetches the whole site again for its cache, is
+    // registered once the first screen is drawn, or the page's first offer made: not beside the
+    // page's own start.
+    let primoSchermo = null;
+    const dopoIlPrimoSchermo = new Promise((risolvi) => {
+        primoSchermo = () => {
+            primoSchermo = () => {};
+            requestAnimationFrame(() => setTimeout(risolvi, 0));
+        };
+        setTimeout(risolvi, 3000);
+    });
     if ("serviceWorker" in navigator) {
         let aggiornando = false;
         navigator.serviceWorker.addEventListener("controllerchange", () => {
             if (aggiornando) window.location.reload();
         });
-        navigator.serviceWorker
-            .register("sw.js")
+        dopoIlPrimoSchermo
+            .then(() => navigator.serviceWorker.register("sw.js"))
             .then((registrazione) => {
                 offri(registrazione);
                 registrazione.addEventListener("updatefound", () => {
@@ -496,10 +510,15 @@
     const pausa = document.getElementById("pausa");
     const premuto = (id) => document.getElementById(id).getAttribute("aria-pressed") === "true";
     const opzioniRicordate = ["voce", "smorfiaAccesa", "tabellone", "automatico", "mostraTasti"];
+    // Written where it changed: each screen of the game asks for it, most of them changing nothing.
+    let ricordato = null;
     function ricorda() {
         if (!document.getElementById("giocaQui").hidden) return; // another tab's game
         const stato = { pausa: pausa.value, testo: campoDiTesto.value };
         for (const id of opzioniRicordate) stato[id] = premuto(id);
+        const scritto = JSON.stringify(stato);
+        if (scritto === ricordato) return;
+        ricordato = scritto;
         ricordo.scrivi(stato);
     }
     function ridaiIlTesto() {
@@ -532,6 +551,7 @@
     // part, waits for the player's word; one that cannot be given back is said to be so, and is
     // written over only at "Nuova partita".
     function offriScelta(testo, conRiprendi) {
+        primoSchermo();
         stato.textContent = testo;
         nuova.hidden = false;
         riprendi.hidden = !conRiprendi;
@@ -588,6 +608,8 @@
         });
     }
     function altrove(testo) {
+        primoSchermo();
+        ricordato = null; // the other tab writes its own
         stato.textContent = testo;
         nuova.hidden = true;
         riprendi.hidden = true;
