@@ -145,7 +145,6 @@ async function misuraEstrazioni(pagina) {
 }
 
 async function unGiro(s, nomeDispositivo) {
-    if (process.env.TOMBOLA_TRACCIA) console.error(`${s.nome} ${nomeDispositivo}`);
     const contesto = await browser.newContext(tuttiIDispositivi[nomeDispositivo]);
     await contesto.addInitScript(contaScritture);
     const pagina = await contesto.newPage();
