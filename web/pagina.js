@@ -51,6 +51,24 @@
     terminale.attachCustomKeyEventHandler((evento) => evento.key !== "Tab");
     const geometria = creaGeometria(terminale, adattatore);
 
+    // The game's code is fetched and compiled once, from the page's start on, while the page
+    // makes its terminal: every run, a new one too, is an instance of it.
+    let moduloDelGioco = null;
+    function compilaIlGioco() {
+        if (!moduloDelGioco) {
+            const scarica = () => fetch("gioco.wasm", { credentials: "same-origin" });
+            moduloDelGioco = (WebAssembly.compileStreaming
+                ? WebAssembly.compileStreaming(scarica()).catch(() => scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile))
+                : scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile)
+            ).catch((errore) => {
+                moduloDelGioco = null; // the next run tries again
+                throw errore;
+            });
+        }
+        return moduloDelGioco;
+    }
+    compilaIlGioco();
+
     const codifica = new TextEncoder();
     let piattaforma = null;
     let inCorso = false;
@@ -300,7 +318,10 @@
         piattaforma = creaPiattaforma({
             scrivi: solo((byte) => (inRipresa ? tieniUltimoSchermo(byte) : scrivi(byte))),
             letti: solo((byte, tasto) => custode.letti(byte, tasto)),
-            inAttesa: solo(ripresaFinita),
+            inAttesa: solo(() => {
+                ripresaFinita();
+                primoSchermo();
+            }),
             avvio,
             colonne: () => terminale.cols,
             ingressoDaTerminale: true,
@@ -347,17 +368,24 @@
         });
         inCorso = true;
         if (inRipresa) piattaforma.accoda(ripresa.byte);
+        const nonPartita = solo((errore) => {
+            console.error(errore);
+            finita(-1);
+        });
         creaTombola({
             tombola: piattaforma,
             printErr: (testo) => console.error(testo),
             onExit: solo(finita),
             onAbort: solo(() => finita(-1)),
+            instantiateWasm(importazioni, ricevi) {
+                compilaIlGioco()
+                    .then((modulo) => WebAssembly.instantiate(modulo, importazioni).then((istanza) => ricevi(istanza, modulo)))
+                    .catch(nonPartita);
+                return {};
+            },
         })
             .then(solo((modulo) => larghezze.gioco(modulo)))
-            .catch(solo((errore) => {
-                console.error(errore);
-                finita(-1);
-            }));
+            .catch(nonPartita);
         if (!comandi.barraVisibile()) terminale.focus();
     }
 
@@ -442,13 +470,24 @@
         aspettaLaFine = false;
         if (window.tombola.registrazione) offri(window.tombola.registrazione);
     }
+    // The worker, which on a first visit fetches the whole site again for its cache, is
+    // registered once the first screen is drawn, or the page's first offer made: not beside the
+    // page's own start.
+    let primoSchermo = null;
+    const dopoIlPrimoSchermo = new Promise((risolvi) => {
+        primoSchermo = () => {
+            primoSchermo = () => {};
+            requestAnimationFrame(() => setTimeout(risolvi, 0));
+        };
+        setTimeout(risolvi, 3000);
+    });
     if ("serviceWorker" in navigator) {
         let aggiornando = false;
         navigator.serviceWorker.addEventListener("controllerchange", () => {
             if (aggiornando) window.location.reload();
         });
-        navigator.serviceWorker
-            .register("sw.js")
+        dopoIlPrimoSchermo
+            .then(() => navigator.serviceWorker.register("sw.js"))
             .then((registrazione) => {
                 offri(registrazione);
                 registrazione.addEventListener("updatefound", () => {
@@ -471,10 +510,15 @@
     const pausa = document.getElementById("pausa");
     const premuto = (id) => document.getElementById(id).getAttribute("aria-pressed") === "true";
     const opzioniRicordate = ["voce", "smorfiaAccesa", "tabellone", "automatico", "mostraTasti"];
+    // Written where it changed: each screen of the game asks for it, most of them changing nothing.
+    let ricordato = null;
     function ricorda() {
         if (!document.getElementById("giocaQui").hidden) return; // another tab's game
         const stato = { pausa: pausa.value, testo: campoDiTesto.value };
         for (const id of opzioniRicordate) stato[id] = premuto(id);
+        const scritto = JSON.stringify(stato);
+        if (scritto === ricordato) return;
+        ricordato = scritto;
         ricordo.scrivi(stato);
     }
     function ridaiIlTesto() {
@@ -507,6 +551,7 @@
     // part, waits for the player's word; one that cannot be given back is said to be so, and is
     // written over only at "Nuova partita".
     function offriScelta(testo, conRiprendi) {
+        primoSchermo();
         stato.textContent = testo;
         nuova.hidden = false;
         riprendi.hidden = !conRiprendi;
@@ -563,6 +608,8 @@
         });
     }
     function altrove(testo) {
+        primoSchermo();
+        ricordato = null; // the other tab writes its own
         stato.textContent = testo;
         nuova.hidden = true;
         riprendi.hidden = true;

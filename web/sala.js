@@ -43,6 +43,8 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
         return conSmorfia() && self.smorfia ? self.smorfia[numero] : null;
     }
 
+    // Only the cells whose light changes are touched.
+    const accese = new Array(90).fill(false);
     function disegna() {
         if (quieta) return;
         const ultimo = estratti[estratti.length - 1];
@@ -58,7 +60,12 @@ function creaSala({ vista, grande, significato, precedenti, conteggio, griglia, 
                 return riga;
             }));
         }
-        celle.forEach((cella, indice) => cella.classList.toggle("estratto", estratti.includes(indice + 1)));
+        const adesso = new Array(90).fill(false);
+        for (const numero of estratti) adesso[numero - 1] = true;
+        adesso.forEach((accesa, indice) => {
+            if (accesa !== accese[indice]) celle[indice].classList.toggle("estratto", accesa);
+            accese[indice] = accesa;
+        });
     }
 
     // The screen stays awake while a match runs, taken again when the page comes back into view.
