@@ -1,6 +1,7 @@
 // What the page's tests share: the built site on a server of their own on loopback, Chromium
 // started as the tests want it, and the terminal's rows read and waited for.
 
+import { spawn } from "node:child_process";
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -24,6 +25,30 @@ const tipi = {
 };
 
 export const cartellaDelSito = sito;
+export const eseguibileSala = process.env.TOMBOLA_SALA || path.join(radice, "build", "tombola-sala");
+
+// tombola-sala serving the built site on every interface of a port (a free one when 0), which the
+// tests reach on 127.0.0.1 only, with `altre` options; resolves once it has said where the phones
+// find it (over `schema`, http or https), with what it said.
+export function avviaSala({ porta = 0, altre = [], schema = "http" } = {}) {
+    const processo = spawn(eseguibileSala, ["--porta", String(porta), "--sito", sito, ...altre], {
+        stdio: ["ignore", "pipe", "ignore"],
+    });
+    const indirizzo = new RegExp(`${schema}://127\\.0\\.0\\.1:(\\d+)/`);
+    return new Promise((risolvi, rifiuta) => {
+        let uscita = "";
+        processo.on("error", rifiuta);
+        processo.on("exit", (codice) => rifiuta(new Error(`tombola-sala ended: ${codice}\n${uscita}`)));
+        processo.stdout.on("data", (blocco) => {
+            uscita += blocco;
+            const trovata = uscita.match(indirizzo);
+            if (trovata && uscita.includes("Il link dell'ospite")) {
+                processo.removeAllListeners("exit");
+                risolvi({ processo, porta: Number(trovata[1]), avvio: uscita });
+            }
+        });
+    });
+}
 
 // A static server on loopback, as any web server serves the site: by default the built site, with
 // no caching headers; `intestazioni` are added to every answer.

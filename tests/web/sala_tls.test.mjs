@@ -6,16 +6,13 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { attendiQuiete, attendiTesto, attesaMs, cartellaDelSito, dispositivi, menu, premi, raccogliErrori } from "./comune.mjs";
+import { attendiQuiete, attendiTesto, attesaMs, avviaSala, eseguibileSala, dispositivi, menu, premi, raccogliErrori } from "./comune.mjs";
 
-const radice = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const eseguibileSala = process.env.TOMBOLA_SALA || path.join(radice, "build", "tombola-sala");
 const eseguibileChromium = process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium";
 
 function certificato(cartella) {
@@ -24,26 +21,6 @@ function certificato(cartella) {
         "-keyout", path.join(cartella, "sala.key"), "-out", path.join(cartella, "sala.crt")], { encoding: "utf8" });
     assert.equal(fatto.status, 0, fatto.stderr);
     return { certificato: path.join(cartella, "sala.crt"), chiave: path.join(cartella, "sala.key") };
-}
-
-// tombola-sala over TLS on every interface of a free port, which the test reaches on loopback
-// only; resolves once it has said where the phones find it.
-function avviaSala(tls) {
-    const processo = spawn(eseguibileSala, ["--porta", "0", "--sito", cartellaDelSito, "--certificato", tls.certificato,
-        "--chiave", tls.chiave], { stdio: ["ignore", "pipe", "ignore"] });
-    return new Promise((risolvi, rifiuta) => {
-        let uscita = "";
-        processo.on("error", rifiuta);
-        processo.on("exit", (codice) => rifiuta(new Error(`tombola-sala ended: ${codice}\n${uscita}`)));
-        processo.stdout.on("data", (blocco) => {
-            uscita += blocco;
-            const porta = uscita.match(/https:\/\/127\.0\.0\.1:(\d+)\//);
-            if (porta && uscita.includes("Il link dell'ospite")) {
-                processo.removeAllListeners("exit");
-                risolvi({ processo, porta: Number(porta[1]) });
-            }
-        });
-    });
 }
 
 // The page's wake lock, watched: each request and whether its sentinel was let go. `rifiuta`: the
@@ -70,7 +47,8 @@ const senzaOpenssl = spawnSync("openssl", ["version"]).status !== 0 && "the open
 test("un telefono in HTTPS resta sveglio in partita e si riapre senza rete", { timeout: 5 * 60 * 1000, skip: senzaServer || senzaOpenssl },
     async () => {
         const cartella = fs.mkdtempSync(path.join(os.tmpdir(), "tombola-tls-"));
-        const sala = await avviaSala(certificato(cartella));
+        const tls = certificato(cartella);
+        const sala = await avviaSala({ altre: ["--certificato", tls.certificato, "--chiave", tls.chiave], schema: "https" });
         const browser = await chromium.launch({ executablePath: eseguibileChromium, headless: true,
             args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--ignore-certificate-errors",
                 "--host-resolver-rules=MAP tombola.test 127.0.0.1"] });

@@ -6,40 +6,18 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { attendiQuiete, attendiTesto, attesaMs, avviaBrowser, cartellaDelSito, dispositivi, menu, premi, raccogliErrori, righe,
+import { attendiQuiete, attendiTesto, attesaMs, avviaSala, eseguibileSala, avviaBrowser, dispositivi, menu, premi, raccogliErrori, righe,
     scrivi }
     from "./comune.mjs";
 
 const radice = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const eseguibileSala = process.env.TOMBOLA_SALA || path.join(radice, "build", "tombola-sala");
 const eseguibileChromium = process.env.TOMBOLA_CHROMIUM || "/usr/bin/chromium";
-
-// tombola-sala on every interface of a port (a free one when 0), which the tests reach on
-// 127.0.0.1 only; resolves once it has said where the phones find it.
-function avviaSala(porta = 0) {
-    const processo = spawn(eseguibileSala, ["--porta", String(porta), "--sito", cartellaDelSito], {
-        stdio: ["ignore", "pipe", "ignore"],
-    });
-    return new Promise((risolvi, rifiuta) => {
-        let uscita = "";
-        processo.on("error", rifiuta);
-        processo.on("exit", (codice) => rifiuta(new Error(`tombola-sala ended: ${codice}\n${uscita}`)));
-        processo.stdout.on("data", (blocco) => {
-            uscita += blocco;
-            const porta = uscita.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
-            if (porta && uscita.includes("Il link dell'ospite")) {
-                processo.removeAllListeners("exit");
-                risolvi({ processo, porta: Number(porta[1]), avvio: uscita });
-            }
-        });
-    });
-}
 
 function ferma({ processo }) {
     return new Promise((risolvi) => {
@@ -256,7 +234,7 @@ test("tre telefoni seguono la partita della sala fino alla Tombola", { timeout: 
                 // Each phone has had every draw as it came, so each vibration is counted.
                 await Promise.all(telefoni.map(({ telefono }) => attendiEstratti(telefono, 20)));
                 await ferma(sala);
-                sala = await avviaSala(sala.porta);
+                sala = await avviaSala({ porta: sala.porta });
                 const dallAvvio = Date.now();
                 await Promise.all(telefoni.map(({ telefono }) => telefono.waitForFunction(() =>
                     window.telefono.collegato() && document.getElementById("collegamento").textContent === "In sala." &&
