@@ -84,12 +84,12 @@ if "$wine64" reg query 'HKLM\Software\The tombola developers' >/dev/null 2>&1; t
     exit 1
 fi
 echo "uninstalled: the game, its Start-menu entry, its entry in the list of programs and its registry keys are gone"
-# The uninstaller ran from a copy of itself in the user's Temp folder: of it only its empty
-# folder (~nsu1.tmp) may stay there, as docs/windows.md says, and no removal is left pending for
-# the next restart.
-lasciati=$(find "$WINEPREFIX/drive_c/users" -path '*/Temp/*' \( -not -type d -o -not -name '~nsu*.tmp' \) 2>/dev/null || true)
+# The uninstaller ran from a copy of itself in a folder of the user's Temp, both queued for removal
+# at the next restart, which for wine is its next start (the registry's queries above): nothing of
+# them may stay, not even the empty folder, and no removal may be left pending.
+lasciati=$(find "$WINEPREFIX/drive_c/users" -path '*/Temp/*' 2>/dev/null || true)
 if [ -n "$lasciati" ]; then
-    echo "the uninstaller left files in the user's Temp folder:" >&2
+    echo "the uninstaller left this in the user's Temp folder:" >&2
     echo "$lasciati" >&2
     exit 1
 fi
@@ -97,7 +97,7 @@ if "$wine64" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /
     echo "the uninstaller left a removal pending for the next restart" >&2
     exit 1
 fi
-echo "the user's Temp folder holds nothing of the uninstaller's but its copy's empty folder"
+echo "the user's Temp folder holds nothing of the uninstaller's"
 scritti_in_casa=$(find "$HOME/.local/share" "$HOME/.config" "$HOME/Desktop" -not -type d 2>/dev/null || true)
 if [ -n "$scritti_in_casa" ]; then
     echo "installing and uninstalling under wine wrote into its home folder, $HOME:" >&2

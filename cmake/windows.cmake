@@ -102,6 +102,15 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN tombola.exe)
 # commands run after that removal.
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+# The uninstaller runs from a copy of itself in a folder of the user's Temp, which NSIS queues
+# for removal at the next restart before the copy itself, so the folder would fail, still full,
+# and stay behind empty: queue it again, after the copy. A removal at a restart asks for none.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "StrLen $0 \"$TEMP\\~nsu\"
+  StrCpy $1 \"$EXEDIR\" $0
+  StrCmp $1 \"$TEMP\\~nsu\" 0 +3
+    RMDir /REBOOTOK \"$EXEDIR\"
+    SetRebootFlag false")
 set(CPACK_STRIP_FILES ON)
 # Every value reaches the installer's script as written here, quotes and backslashes included.
 set(CPACK_VERBATIM_VARIABLES ON)
