@@ -5,7 +5,7 @@
 // game asks for a number or a name, a field of the page's own takes it from the device's own
 // keyboard, and its Enter sends the text and a CR. The arrow keys move between the buttons, so
 // that a TV's remote plays.
-function creaComandi({ barra, tastiera, campo, testo, etichetta, invia }) {
+function creaComandi({ barra, tastiera, campo, testo, etichetta, invia, alTerminale }) {
     const tastiPerSchermo = {
         menu: [["1", "Aggiungi"], ["2", "Elimina"], ["3", "Partita"], ["v", "Elenco"], ["e", "Esci"]],
         tasto: [[" ", "Avanti"]],
@@ -80,6 +80,24 @@ function creaComandi({ barra, tastiera, campo, testo, etichetta, invia }) {
         if (!passo) return;
         evento.preventDefault();
         pulsanti[(dove + passo + pulsanti.length) % pulsanti.length].focus();
+    });
+
+    // A physical keyboard types into whatever has the focus: on a touch screen nothing has it
+    // (the terminal's own input would open the soft keyboard), and on a desk a control clicked
+    // keeps it. A keydown there can only come from a physical keyboard, so its characters and
+    // Enter go to the game; a control keeps the keys it acts on (Enter, Space, the arrows).
+    document.addEventListener("keydown", (evento) => {
+        if (evento.defaultPrevented || evento.isComposing) return;
+        if (evento.ctrlKey || evento.metaKey || evento.altKey) return;
+        const dove = evento.target instanceof Element ? evento.target : document.body;
+        if (dove.closest("input, textarea, select, [contenteditable]")) return;
+        const libero = dove === document.body || dove === document.documentElement;
+        const carattere = [...evento.key].length === 1 && (evento.key !== " " || libero);
+        const byte = carattere ? evento.key : libero ? { Enter: "\r", Backspace: "\x7f" }[evento.key] : undefined;
+        if (byte === undefined) return;
+        evento.preventDefault();
+        invia(byte);
+        alTerminale();
     });
 
     return {

@@ -134,6 +134,10 @@
         testo: document.getElementById("testo"),
         etichetta: document.getElementById("etichetta"),
         invia,
+        // Where no bar shows, the terminal takes the keys that follow.
+        alTerminale: () => {
+            if (!comandi.barraVisibile()) terminale.focus();
+        },
     });
 
     // The terminal keeps as many lines as the roster's listing takes, its longest screen, so that

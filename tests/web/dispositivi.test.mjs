@@ -308,3 +308,33 @@ for (const [nome, dispositivo] of forme) {
             assert.deepEqual(errori, []);
         }));
 }
+
+// A tablet's physical keyboard plays before any tap: the page gives the focus to nothing (the
+// terminal's own input would open the soft keyboard), then to the field and to the bar's keys.
+test("una tastiera vera gioca senza un tocco prima: tablet", { timeout: 600000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.tablet }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        assert.equal(await pagina.evaluate(() => document.activeElement.tagName), "BODY");
+        await premi(pagina, ["1"], "quanti giocatori vuoi inserire ? : ");
+        await scrivi(pagina, "2");
+        await premi(pagina, ["Enter"], "Nome : ");
+        for (const [nome, numero] of [["Zoë", 1], ["Ugo", 2]]) {
+            await scrivi(pagina, nome);
+            await premi(pagina, ["Enter"]);
+            await attendiTesto(pagina, "Quantita' schede ? : ", numero);
+            await scrivi(pagina, "1");
+            await premi(pagina, ["Enter"], numero === 1 ? "Giocatore n.2" : menu);
+        }
+        // Back at the menu the focus is on one of the bar's keys; a letter still goes to the game.
+        assert.equal(await pagina.evaluate(() => document.activeElement.closest("#tastiera") !== null), true);
+        await premi(pagina, ["v"], "Giocatore n.2 : Ugo");
+        await premi(pagina, ["x"], menu);
+        await premi(pagina, ["3"], comandiDellaPartita);
+        const estratto = async () => (await righe(pagina)).findLast((riga) => riga.includes("Numero estratto"));
+        const primo = await estratto();
+        await premi(pagina, ["c"], comandiDellaPartita);
+        assert.notEqual(await estratto(), primo);
+        await premi(pagina, ["t"], "Partita terminata!!");
+        assert.deepEqual(errori, []);
+    }));
