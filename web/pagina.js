@@ -51,16 +51,17 @@
     terminale.attachCustomKeyEventHandler((evento) => evento.key !== "Tab");
     const geometria = creaGeometria(terminale, adattatore);
 
-    // The game's code is fetched and compiled once, from the page's start on, while the page
-    // makes its terminal: every run, a new one too, is an instance of it.
+    // The game's code is compiled once, from the page's first moment on (index.html starts it),
+    // while the page makes its terminal: every run, a new one too, is an instance of it. Where
+    // that start failed (a server that gives it another type), it is fetched again whole.
     let moduloDelGioco = null;
     function compilaIlGioco() {
         if (!moduloDelGioco) {
             const scarica = () => fetch("gioco.wasm", { credentials: "same-origin" });
-            moduloDelGioco = (WebAssembly.compileStreaming
-                ? WebAssembly.compileStreaming(scarica()).catch(() => scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile))
-                : scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile)
-            ).catch((errore) => {
+            const intero = () => scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile);
+            const inArrivo = self.giocoInArrivo || Promise.resolve(null);
+            self.giocoInArrivo = null;
+            moduloDelGioco = inArrivo.then((modulo) => modulo || intero()).catch((errore) => {
                 moduloDelGioco = null; // the next run tries again
                 throw errore;
             });
