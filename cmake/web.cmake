@@ -45,8 +45,10 @@ target_sources(tombola_terminale PRIVATE ${PROTOCOLLO_H})
 target_include_directories(tombola_terminale PRIVATE ${CMAKE_BINARY_DIR}/generati)
 
 # The cache's name changes with every file of the site, so that a new build replaces the old.
-set(FILE_DEL_SITO index.html pagina.css pagina.js voce.js smorfia.js sala.js stampa.js comandi.js geometria.js custode.js tombola-piattaforma.js manifest.webmanifest
-    qr.js messaggio.js stanza.js telefono.html telefono.js telefono.css sala.json)
+# The page's own scripts are in the site as pagina-unita.js, those the phone's page and the
+# launcher under node load also as files of their own.
+set(FILE_DEL_SITO index.html pagina.css smorfia.js tombola-piattaforma.js manifest.webmanifest
+    messaggio.js telefono.html telefono.js telefono.css sala.json)
 set(COPIE)
 foreach(file ${FILE_DEL_SITO})
     list(APPEND COPIE COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITO}/${file})
@@ -56,7 +58,7 @@ endforeach()
 set(LIBRERIE_DELLA_PAGINA ${SITO}/xterm/xterm.js ${SITO}/xterm/addon-fit.js ${SITO}/gioco.js)
 set(SCRIPT_DELLA_PAGINA tombola-piattaforma.js smorfia.js voce.js sala.js qr.js messaggio.js stanza.js
     stampa.js comandi.js geometria.js custode.js pagina.js)
-list(TRANSFORM SCRIPT_DELLA_PAGINA PREPEND ${SITO}/)
+list(TRANSFORM SCRIPT_DELLA_PAGINA PREPEND ${CMAKE_SOURCE_DIR}/web/)
 string(JOIN "|" LIBRERIE_DELLA_PAGINA ${LIBRERIE_DELLA_PAGINA})
 string(JOIN "|" SCRIPT_DELLA_PAGINA ${SCRIPT_DELLA_PAGINA})
 find_program(RSVG_CONVERT rsvg-convert)
