@@ -45,12 +45,22 @@ target_sources(tombola_terminale PRIVATE ${PROTOCOLLO_H})
 target_include_directories(tombola_terminale PRIVATE ${CMAKE_BINARY_DIR}/generati)
 
 # The cache's name changes with every file of the site, so that a new build replaces the old.
-set(FILE_DEL_SITO index.html pagina.css pagina.js voce.js smorfia.js sala.js stampa.js comandi.js geometria.js custode.js tombola-piattaforma.js manifest.webmanifest
-    qr.js messaggio.js stanza.js telefono.html telefono.js telefono.css sala.json)
+# The page's own scripts are in the site as pagina-unita.js, those the phone's page and the
+# launcher under node load also as files of their own.
+set(FILE_DEL_SITO index.html pagina.css smorfia.js tombola-piattaforma.js manifest.webmanifest
+    messaggio.js telefono.html telefono.js telefono.css sala.json)
 set(COPIE)
 foreach(file ${FILE_DEL_SITO})
     list(APPEND COPIE COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${SITO}/${file})
 endforeach()
+# The page's scripts in two files, as it loads them: the terminal and the game's runtime as they
+# come, and the page's own, all in strict mode as each of them is written.
+set(LIBRERIE_DELLA_PAGINA ${SITO}/xterm/xterm.js ${SITO}/xterm/addon-fit.js ${SITO}/gioco.js)
+set(SCRIPT_DELLA_PAGINA tombola-piattaforma.js smorfia.js voce.js sala.js qr.js messaggio.js stanza.js
+    stampa.js comandi.js geometria.js custode.js pagina.js)
+list(TRANSFORM SCRIPT_DELLA_PAGINA PREPEND ${CMAKE_SOURCE_DIR}/web/)
+string(JOIN "|" LIBRERIE_DELLA_PAGINA ${LIBRERIE_DELLA_PAGINA})
+string(JOIN "|" SCRIPT_DELLA_PAGINA ${SCRIPT_DELLA_PAGINA})
 find_program(RSVG_CONVERT rsvg-convert)
 if(NOT RSVG_CONVERT)
     message(FATAL_ERROR "rsvg-convert draws the page's icons: install the Debian package librsvg2-bin")
@@ -63,8 +73,12 @@ add_custom_target(sito ALL
             ${XTERM}/addon-fit/lib/addon-fit.js ${SITO}/xterm/
     COMMAND ${RSVG_CONVERT} -w 192 -h 192 -o ${SITO}/icona-192.png ${CMAKE_SOURCE_DIR}/desktop/tombola.svg
     COMMAND ${RSVG_CONVERT} -w 512 -h 512 -o ${SITO}/icona-512.png ${CMAKE_SOURCE_DIR}/desktop/tombola.svg
+    COMMAND ${CMAKE_COMMAND} -DUSCITA=${SITO}/librerie.js -DPARTI=${LIBRERIE_DELLA_PAGINA}
+            -P ${CMAKE_SOURCE_DIR}/cmake/unisci.cmake
+    COMMAND ${CMAKE_COMMAND} -DUSCITA=${SITO}/pagina-unita.js -DPARTI=${SCRIPT_DELLA_PAGINA}
+            "-DPRIMA=\"use strict\";" -P ${CMAKE_SOURCE_DIR}/cmake/unisci.cmake
     COMMAND ${CMAKE_COMMAND} -DSITO=${SITO} -DMODELLO=${CMAKE_SOURCE_DIR}/web/sw.js
             -DVERSIONE=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/service_worker.cmake
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/tombola.js ${CMAKE_BINARY_DIR}/tombola.js
-    DEPENDS tombola ${PROTOCOLLO_JS}
+    DEPENDS tombola ${PROTOCOLLO_JS} ${CMAKE_SOURCE_DIR}/cmake/unisci.cmake
     VERBATIM)

@@ -34,13 +34,15 @@ function creaStima(terminale) {
         return misurati.get(font);
     }
     return {
-        // The room the terminal has, as the fit addon reads it.
-        spazio() {
+        // The room the terminal has, as the fit addon reads it; before the terminal is open, the
+        // room it will have in `contenitore` (its element without padding, as xterm.css has it).
+        spazio(contenitore = null) {
             const elemento = terminale.element;
-            if (!elemento || !elemento.parentElement) return null;
-            const genitore = window.getComputedStyle(elemento.parentElement);
-            const proprio = window.getComputedStyle(elemento);
-            const px = (stile, nome) => parseInt(stile.getPropertyValue(nome));
+            const dentro = elemento ? elemento.parentElement : contenitore;
+            if (!dentro) return null;
+            const genitore = window.getComputedStyle(dentro);
+            const px = (stile, nome) => (stile ? parseInt(stile.getPropertyValue(nome)) : 0);
+            const proprio = elemento ? window.getComputedStyle(elemento) : null;
             const barra = terminale.options.scrollback === 0 ? 0 : terminale.options.overviewRuler?.width || 14;
             return {
                 larghezza: Math.max(0, px(genitore, "width")) - px(proprio, "padding-left") - px(proprio, "padding-right") - barra,
@@ -79,7 +81,7 @@ function creaStima(terminale) {
     };
 }
 
-function creaGeometria(terminale, adattatore) {
+function creaGeometria(terminale, adattatore, contenitore) {
     const stima = creaStima(terminale);
 
     // The largest size, in half pixels from 4 to 80 px, that the condition holds for; null for
@@ -150,6 +152,14 @@ function creaGeometria(terminale, adattatore) {
     }
 
     return {
+        // Before the terminal opens: the font its container's room would have it take, set while
+        // setting it costs nothing. Once open, `adatta` checks it against the terminal's own cells.
+        primaDiAprire(larghezzaMinima) {
+            const spazio = stima && !terminale.element && stima.spazio(contenitore);
+            if (!spazio) return;
+            const proposta = (dimensione, spaziatura) => stima.cella(spazio, dimensione, spaziatura);
+            imposta(scegli(proposta, larghezzaMinima, stima.dimensioni(spazio)));
+        },
         // Chooses the font and fits the terminal to its container. Where the rows decide the font
         // and the width has room (a phone on its side), the characters are spaced out to at
         // least `larghezzaMinima` pixels, as long as 80 columns still fit.

@@ -45,22 +45,21 @@
     terminale.unicode.activeVersion = larghezze.fornitore.version;
     const adattatore = new FitAddon.FitAddon();
     terminale.loadAddon(adattatore);
-    terminale.open(contenitore);
-    terminale.textarea.setAttribute("aria-label", "Tasti per il gioco");
     // Tab is the page's, to reach its controls: it never stays trapped in the terminal.
     terminale.attachCustomKeyEventHandler((evento) => evento.key !== "Tab");
-    const geometria = creaGeometria(terminale, adattatore);
+    const geometria = creaGeometria(terminale, adattatore, contenitore);
 
-    // The game's code is fetched and compiled once, from the page's start on, while the page
-    // makes its terminal: every run, a new one too, is an instance of it.
+    // The game's code is compiled once, from the page's first moment on (index.html starts it),
+    // while the page makes its terminal: every run, a new one too, is an instance of it. Where
+    // that start failed (a server that gives it another type), it is fetched again whole.
     let moduloDelGioco = null;
     function compilaIlGioco() {
         if (!moduloDelGioco) {
             const scarica = () => fetch("gioco.wasm", { credentials: "same-origin" });
-            moduloDelGioco = (WebAssembly.compileStreaming
-                ? WebAssembly.compileStreaming(scarica()).catch(() => scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile))
-                : scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile)
-            ).catch((errore) => {
+            const intero = () => scarica().then((r) => r.arrayBuffer()).then(WebAssembly.compile);
+            const inArrivo = self.giocoInArrivo || Promise.resolve(null);
+            self.giocoInArrivo = null;
+            moduloDelGioco = inArrivo.then((modulo) => modulo || intero()).catch((errore) => {
                 moduloDelGioco = null; // the next run tries again
                 throw errore;
             });
@@ -273,7 +272,9 @@
         if (schermo) scrivi(Uint8Array.from(schermo, (carattere) => carattere.charCodeAt(0)));
     }
 
+    let terminaleUsato = false; // a fresh terminal needs no reset: it lays out its buffers again
     function scrivi(byte) {
+        terminaleUsato = true;
         ++scrittureInCorso;
         terminale.write(new Uint8Array(byte), () => --scrittureInCorso);
     }
@@ -305,7 +306,7 @@
         nuova.hidden = true;
         riprendi.hidden = true;
         stampa.azzera();
-        terminale.reset();
+        if (terminaleUsato) terminale.reset();
         const avvio = ripresa ? ripresa.avvio : Date.now();
         if (!ripresa) testoRicordato = "";
         custode.inizia(avvio, ripresa && ripresa.byte);
@@ -550,6 +551,11 @@
     document.getElementById("campo").addEventListener("submit", ricorda);
     window.addEventListener("pagehide", ricorda);
 
+    // The terminal opens once the page around it is laid out (its bar, its room's view), at the
+    // font chosen for that room: opened at another, it would measure and draw itself twice.
+    geometria.primaDiAprire(larghezzaLeggibile);
+    terminale.open(contenitore);
+    terminale.textarea.setAttribute("aria-label", "Tasti per il gioco");
     adatta();
     // A kept run that had not ended comes back as it was; one that had ended, or was kept only in
     // part, waits for the player's word; one that cannot be given back is said to be so, and is

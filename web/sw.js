@@ -5,35 +5,25 @@
 "use strict";
 
 const CACHE = "tombola-@PROJECT_VERSION@-@TOMBOLA_IMPRONTA@";
+// What the two pages load: the game's page its scripts in two files (librerie.js, pagina-unita.js).
 const FILE = [
     ".",
     "index.html",
     "pagina.css",
-    "pagina.js",
-    "voce.js",
-    "smorfia.js",
-    "sala.js",
-    "qr.js",
-    "messaggio.js",
-    "stanza.js",
+    "librerie.js",
+    "protocollo.js",
+    "pagina-unita.js",
+    "gioco.wasm",
     "telefono.html",
     "telefono.js",
     "telefono.css",
-    "stampa.js",
-    "comandi.js",
-    "geometria.js",
-    "custode.js",
-    "protocollo.js",
-    "tombola-piattaforma.js",
-    "gioco.js",
-    "gioco.wasm",
+    "smorfia.js",
+    "messaggio.js",
     "manifest.webmanifest",
     "tombola.svg",
     "icona-192.png",
     "icona-512.png",
-    "xterm/xterm.js",
     "xterm/xterm.css",
-    "xterm/addon-fit.js",
 ];
 
 self.addEventListener("install", (evento) => {

@@ -209,6 +209,89 @@ test("un nome con un emoji si modifica al suo posto", { timeout: 600000 }, () =>
         await premi(pagina, ["v"], "Giocatore n.1 : Ax😀B!");
     }));
 
+// Before the page's scripts: every width the page asks of the game, counted by character. The
+// game's module comes through creaTombola's promise; its function is counted however the
+// runtime binds it again.
+function contaLeLarghezze() {
+    window.larghezzeChieste = {};
+    let crea = null;
+    Object.defineProperty(window, "creaTombola", {
+        configurable: true,
+        set: (funzione) => {
+            crea = funzione;
+        },
+        get: () =>
+            crea &&
+            ((opzioni) =>
+                crea(opzioni).then((modulo) => {
+                    let chiedi = modulo._tombola_colonne_di;
+                    const contata = (punto) => {
+                        window.larghezzeChieste[punto] = (window.larghezzeChieste[punto] || 0) + 1;
+                        return chiedi(punto);
+                    };
+                    Object.defineProperty(modulo, "_tombola_colonne_di", {
+                        configurable: true,
+                        get: () => contata,
+                        set: (funzione) => {
+                            chiedi = funzione;
+                        },
+                    });
+                    return modulo;
+                })),
+    });
+}
+
+// A character's width is asked of the game once: the same screen drawn again, and the frames
+// that follow, ask nothing more, on a phone's screen as on any other.
+test("la larghezza di un carattere si chiede al gioco una volta sola", { timeout: 600000 }, () =>
+    conLaPagina({ dispositivo: dispositivi.telefono }, async ({ pagina, errori, indirizzo }) => {
+        await pagina.addInitScript(contaLeLarghezze);
+        await pagina.goto(indirizzo);
+        await attendiTesto(pagina, menu);
+        await pagina.evaluate(() => window.tombola.terminale.paste("11\rZoë日本\n1\r"));
+        await attendiQuiete(pagina);
+        const nome = "Giocatore n.1 : Zoë日本";
+        const elenco = async () => {
+            await pagina.evaluate(() => window.tombola.terminale.paste("v"));
+            await attendiQuiete(pagina);
+            await attendiTesto(pagina, nome);
+            await pagina.evaluate(
+                () =>
+                    new Promise((fatto) => {
+                        let fotogrammi = 0;
+                        const prossimo = () => (++fotogrammi >= 10 ? fatto() : requestAnimationFrame(prossimo));
+                        requestAnimationFrame(prossimo);
+                    }),
+            );
+            const chieste = await pagina.evaluate(() => ({ ...window.larghezzeChieste }));
+            // The widths the game gave: 日 and 本 take two cells each, ë one.
+            const larghezze = await pagina.evaluate((cercato) => {
+                const buffer = window.tombola.terminale.buffer.active;
+                for (let i = 0; i < buffer.length; ++i) {
+                    const linea = buffer.getLine(i);
+                    if (!linea.translateToString(true).includes(cercato)) continue;
+                    const celle = {};
+                    for (let x = 0; x < linea.length; ++x) {
+                        const cella = linea.getCell(x);
+                        if (cella.getChars() && "ë日本".includes(cella.getChars())) celle[cella.getChars()] = cella.getWidth();
+                    }
+                    return celle;
+                }
+                return null;
+            }, nome);
+            assert.deepEqual(larghezze, { ë: 1, 日: 2, 本: 2 });
+            await pagina.evaluate(() => window.tombola.terminale.paste("x"));
+            await attendiQuiete(pagina);
+            return chieste;
+        };
+        const prima = await elenco();
+        for (const carattere of "Zoë日本G") assert.equal(prima[carattere.codePointAt(0)], 1, `${carattere}: ${JSON.stringify(prima)}`);
+        assert.deepEqual(Object.values(prima).filter((volte) => volte !== 1), [], JSON.stringify(prima));
+        // Drawn again, with its frames: not one more ask.
+        assert.deepEqual(await elenco(), prima);
+        assert.deepEqual(errori, []);
+    }));
+
 // Five million cards: the page keeps drawing, and the progress line shows as in a terminal.
 test("una lunga generazione mostra la sua riga di avanzamento", { timeout: 900000 }, () =>
     conLaPagina({ dispositivo: dispositivi.desktop }, async ({ pagina, errori, indirizzo }) => {
