@@ -19,7 +19,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -149,6 +148,37 @@ void chiudiFlusso(FlussoTls& flusso, std::shared_ptr<void> tieni) {
 } // namespace
 
 constexpr std::chrono::seconds intervalloDelleRichieste{5};
+constexpr std::size_t passoDelTelefono = 128;
+
+// The messages waiting for a connection, oldest first: nothing allocated while there are none,
+// and no more room kept than the most that waited at once.
+class Coda {
+public:
+    using Voce = std::shared_ptr<const std::string>;
+
+    bool empty() const { return testa_ == voci_.size(); }
+    std::size_t size() const { return voci_.size() - testa_; }
+    void push_back(Voce voce) { voci_.push_back(std::move(voce)); }
+    Voce pop_front() {
+        Voce prima = std::move(voci_.at(testa_));
+        ++testa_;
+        if (testa_ == voci_.size()) {
+            clear();
+        } else if (testa_ * 2 >= voci_.size()) {
+            voci_.erase(voci_.begin(), voci_.begin() + static_cast<std::ptrdiff_t>(testa_));
+            testa_ = 0;
+        }
+        return prima;
+    }
+    void clear() {
+        voci_.clear();
+        testa_ = 0;
+    }
+
+private:
+    std::vector<Voce> voci_;
+    std::size_t testa_ = 0;
+};
 
 // A WebSocket's connection, the host's or a phone's, over TCP or TLS.
 template <class Flusso>
@@ -197,7 +227,7 @@ private:
     bool istantanea_ = false;
     bool richiestaInCorso_ = false;
     std::chrono::steady_clock::time_point ultimaRichiesta_;
-    std::deque<std::pair<std::shared_ptr<const std::string>, bool>> coda_;
+    Coda coda_;
     std::vector<std::string> scelta_;
 };
 
@@ -297,10 +327,11 @@ void SessioneWs<Flusso>::entraOspite(const std::optional<std::string>& codice,
 }
 
 template <class Flusso> void SessioneWs<Flusso>::leggi() {
-    ws_.async_read(buffer_,
-                   [self = this->shared_from_this()](const beast::error_code& errore, std::size_t) {
-                       self->letto(errore);
-                   });
+    // A phone's message in small steps: a read that waits holds that much, and most phones never
+    // send. The host's in the stream's own steps.
+    ws_.async_read_some(buffer_, ospite_ ? 0 : passoDelTelefono,
+                        [self = this->shared_from_this()](const beast::error_code& errore,
+                                                          std::size_t) { self->letto(errore); });
 }
 
 template <class Flusso> void SessioneWs<Flusso>::letto(const beast::error_code& errore) {
@@ -318,8 +349,15 @@ template <class Flusso> void SessioneWs<Flusso>::letto(const beast::error_code& 
         }
         return;
     }
+    if (!ws_.is_message_done()) {
+        leggi();
+        return;
+    }
     const std::string testo = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > (ospite_ ? 16 * 1024 : passoDelTelefono)) {
+        buffer_.shrink_to_fit(); // a long message's room is not kept for the next
+    }
     if (chiusa_) {
         leggi(); // until the close handshake ends
         return;
@@ -396,7 +434,7 @@ void SessioneWs<Flusso>::invia(std::shared_ptr<const std::string> messaggio, boo
         coda_.clear();
         istantanea_ = true;
     } else {
-        coda_.emplace_back(std::move(messaggio), diStato);
+        coda_.push_back(std::move(messaggio));
     }
     if (!scrivendo_) {
         scrivi();
@@ -409,8 +447,7 @@ template <class Flusso> void SessioneWs<Flusso>::scrivi() {
         istantanea_ = false;
         messaggio = stanza_->stato().istantanea(stanza_->conOspite());
     } else if (!coda_.empty()) {
-        messaggio = coda_.front().first;
-        coda_.pop_front();
+        messaggio = coda_.pop_front();
     } else {
         return;
     }
