@@ -32,8 +32,12 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using FlussoTcp = beast::tcp_stream;
-using FlussoTls = beast::ssl_stream<beast::tcp_stream>;
+// The one context's own executor, not a type-erased one: every operation's handler is smaller and
+// called without an indirection.
+using Esecutore = asio::io_context::executor_type;
+using Presa = asio::basic_stream_socket<tcp, Esecutore>;
+using FlussoTcp = beast::basic_stream<tcp, Esecutore, beast::unlimited_rate_policy>;
+using FlussoTls = beast::ssl_stream<FlussoTcp>;
 
 // One connection from its accept to its end: counted against the limits, and one line on
 // standard error at each end of it. No secret is ever written there.
@@ -504,7 +508,7 @@ std::vector<std::string> indirizziDelServer(const Opzioni& opzioni, unsigned sho
 
 // A whole answer written as it is, then the connection ended: for what comes before HTTP can
 // be spoken (a refusal past the limits, plain HTTP at a TLS port).
-void rispostaGrezza(tcp::socket& socket, std::shared_ptr<void> tieni, std::string_view stato,
+void rispostaGrezza(Presa& socket, std::shared_ptr<void> tieni, std::string_view stato,
                     const std::string& motivo) {
     auto testo = std::make_shared<std::string>(
         "HTTP/1.1 " + std::string(stato) +
@@ -739,7 +743,8 @@ private:
 class Ascoltatore : public std::enable_shared_from_this<Ascoltatore> {
 public:
     Ascoltatore(asio::io_context& contesto, std::shared_ptr<Server::Stato> server)
-        : accettore_(contesto), attesa_(contesto), pulizia_(contesto), server_(std::move(server)) {
+        : contesto_(contesto), accettore_(contesto), attesa_(contesto), pulizia_(contesto),
+          server_(std::move(server)) {
         const Opzioni& opzioni = server_->opzioni;
         if (!opzioni.indirizzo.empty()) {
             apri(tcp::endpoint(asio::ip::make_address(opzioni.indirizzo), opzioni.porta), false);
@@ -781,7 +786,7 @@ public:
 
     void accetta() {
         accettore_.async_accept(
-            [self = shared_from_this()](const beast::error_code& errore, tcp::socket socket) {
+            contesto_, [self = shared_from_this()](const beast::error_code& errore, Presa socket) {
                 self->accettato(errore, std::move(socket));
             });
     }
@@ -809,7 +814,7 @@ public:
     }
 
 private:
-    void accettato(const beast::error_code& errore, tcp::socket socket) {
+    void accettato(const beast::error_code& errore, Presa socket) {
         if (errore == asio::error::operation_aborted || server_->fermo) {
             return;
         }
@@ -858,20 +863,20 @@ private:
 
     // Past the limits, before any TLS: plain HTTP's 503 with the reason, or, at a TLS port, the
     // connection closed.
-    void rifiuta(tcp::socket socket, std::shared_ptr<Presenza> presenza,
-                 const std::string& motivo) {
+    void rifiuta(Presa socket, std::shared_ptr<Presenza> presenza, const std::string& motivo) {
         presenza->motivo(motivo);
         if (server_->tls) {
             return;
         }
-        auto condiviso = std::make_shared<tcp::socket>(std::move(socket));
+        auto condiviso = std::make_shared<Presa>(std::move(socket));
         rispostaGrezza(
             *condiviso,
-            std::make_shared<std::pair<std::shared_ptr<tcp::socket>, std::shared_ptr<Presenza>>>(
+            std::make_shared<std::pair<std::shared_ptr<Presa>, std::shared_ptr<Presenza>>>(
                 condiviso, std::move(presenza)),
             "503 Service Unavailable", motivo);
     }
 
+    asio::io_context& contesto_;
     tcp::acceptor accettore_;
     asio::steady_timer attesa_;
     asio::steady_timer pulizia_;
