@@ -19,7 +19,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -33,8 +32,12 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using FlussoTcp = beast::tcp_stream;
-using FlussoTls = beast::ssl_stream<beast::tcp_stream>;
+// The one context's own executor, not a type-erased one: every operation's handler is smaller and
+// called without an indirection.
+using Esecutore = asio::io_context::executor_type;
+using Presa = asio::basic_stream_socket<tcp, Esecutore>;
+using FlussoTcp = beast::basic_stream<tcp, Esecutore, beast::unlimited_rate_policy>;
+using FlussoTls = beast::ssl_stream<FlussoTcp>;
 
 // One connection from its accept to its end: counted against the limits, and one line on
 // standard error at each end of it. No secret is ever written there.
@@ -149,6 +152,37 @@ void chiudiFlusso(FlussoTls& flusso, std::shared_ptr<void> tieni) {
 } // namespace
 
 constexpr std::chrono::seconds intervalloDelleRichieste{5};
+constexpr std::size_t passoDelTelefono = 128;
+
+// The messages waiting for a connection, oldest first: nothing allocated while there are none,
+// and no more room kept than the most that waited at once.
+class Coda {
+public:
+    using Voce = std::shared_ptr<const std::string>;
+
+    bool empty() const { return testa_ == voci_.size(); }
+    std::size_t size() const { return voci_.size() - testa_; }
+    void push_back(Voce voce) { voci_.push_back(std::move(voce)); }
+    Voce pop_front() {
+        Voce prima = std::move(voci_.at(testa_));
+        ++testa_;
+        if (testa_ == voci_.size()) {
+            clear();
+        } else if (testa_ * 2 >= voci_.size()) {
+            voci_.erase(voci_.begin(), voci_.begin() + static_cast<std::ptrdiff_t>(testa_));
+            testa_ = 0;
+        }
+        return prima;
+    }
+    void clear() {
+        voci_.clear();
+        testa_ = 0;
+    }
+
+private:
+    std::vector<Voce> voci_;
+    std::size_t testa_ = 0;
+};
 
 // A WebSocket's connection, the host's or a phone's, over TCP or TLS.
 template <class Flusso>
@@ -197,7 +231,7 @@ private:
     bool istantanea_ = false;
     bool richiestaInCorso_ = false;
     std::chrono::steady_clock::time_point ultimaRichiesta_;
-    std::deque<std::pair<std::shared_ptr<const std::string>, bool>> coda_;
+    Coda coda_;
     std::vector<std::string> scelta_;
 };
 
@@ -297,10 +331,11 @@ void SessioneWs<Flusso>::entraOspite(const std::optional<std::string>& codice,
 }
 
 template <class Flusso> void SessioneWs<Flusso>::leggi() {
-    ws_.async_read(buffer_,
-                   [self = this->shared_from_this()](const beast::error_code& errore, std::size_t) {
-                       self->letto(errore);
-                   });
+    // A phone's message in small steps: a read that waits holds that much, and most phones never
+    // send. The host's in the stream's own steps.
+    ws_.async_read_some(buffer_, ospite_ ? 0 : passoDelTelefono,
+                        [self = this->shared_from_this()](const beast::error_code& errore,
+                                                          std::size_t) { self->letto(errore); });
 }
 
 template <class Flusso> void SessioneWs<Flusso>::letto(const beast::error_code& errore) {
@@ -318,8 +353,15 @@ template <class Flusso> void SessioneWs<Flusso>::letto(const beast::error_code& 
         }
         return;
     }
+    if (!ws_.is_message_done()) {
+        leggi();
+        return;
+    }
     const std::string testo = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > (ospite_ ? 16 * 1024 : passoDelTelefono)) {
+        buffer_.shrink_to_fit(); // a long message's room is not kept for the next
+    }
     if (chiusa_) {
         leggi(); // until the close handshake ends
         return;
@@ -396,7 +438,7 @@ void SessioneWs<Flusso>::invia(std::shared_ptr<const std::string> messaggio, boo
         coda_.clear();
         istantanea_ = true;
     } else {
-        coda_.emplace_back(std::move(messaggio), diStato);
+        coda_.push_back(std::move(messaggio));
     }
     if (!scrivendo_) {
         scrivi();
@@ -409,8 +451,7 @@ template <class Flusso> void SessioneWs<Flusso>::scrivi() {
         istantanea_ = false;
         messaggio = stanza_->stato().istantanea(stanza_->conOspite());
     } else if (!coda_.empty()) {
-        messaggio = coda_.front().first;
-        coda_.pop_front();
+        messaggio = coda_.pop_front();
     } else {
         return;
     }
@@ -467,7 +508,7 @@ std::vector<std::string> indirizziDelServer(const Opzioni& opzioni, unsigned sho
 
 // A whole answer written as it is, then the connection ended: for what comes before HTTP can
 // be spoken (a refusal past the limits, plain HTTP at a TLS port).
-void rispostaGrezza(tcp::socket& socket, std::shared_ptr<void> tieni, std::string_view stato,
+void rispostaGrezza(Presa& socket, std::shared_ptr<void> tieni, std::string_view stato,
                     const std::string& motivo) {
     auto testo = std::make_shared<std::string>(
         "HTTP/1.1 " + std::string(stato) +
@@ -702,7 +743,8 @@ private:
 class Ascoltatore : public std::enable_shared_from_this<Ascoltatore> {
 public:
     Ascoltatore(asio::io_context& contesto, std::shared_ptr<Server::Stato> server)
-        : accettore_(contesto), attesa_(contesto), pulizia_(contesto), server_(std::move(server)) {
+        : contesto_(contesto), accettore_(contesto), attesa_(contesto), pulizia_(contesto),
+          server_(std::move(server)) {
         const Opzioni& opzioni = server_->opzioni;
         if (!opzioni.indirizzo.empty()) {
             apri(tcp::endpoint(asio::ip::make_address(opzioni.indirizzo), opzioni.porta), false);
@@ -744,7 +786,7 @@ public:
 
     void accetta() {
         accettore_.async_accept(
-            [self = shared_from_this()](const beast::error_code& errore, tcp::socket socket) {
+            contesto_, [self = shared_from_this()](const beast::error_code& errore, Presa socket) {
                 self->accettato(errore, std::move(socket));
             });
     }
@@ -772,7 +814,7 @@ public:
     }
 
 private:
-    void accettato(const beast::error_code& errore, tcp::socket socket) {
+    void accettato(const beast::error_code& errore, Presa socket) {
         if (errore == asio::error::operation_aborted || server_->fermo) {
             return;
         }
@@ -821,20 +863,20 @@ private:
 
     // Past the limits, before any TLS: plain HTTP's 503 with the reason, or, at a TLS port, the
     // connection closed.
-    void rifiuta(tcp::socket socket, std::shared_ptr<Presenza> presenza,
-                 const std::string& motivo) {
+    void rifiuta(Presa socket, std::shared_ptr<Presenza> presenza, const std::string& motivo) {
         presenza->motivo(motivo);
         if (server_->tls) {
             return;
         }
-        auto condiviso = std::make_shared<tcp::socket>(std::move(socket));
+        auto condiviso = std::make_shared<Presa>(std::move(socket));
         rispostaGrezza(
             *condiviso,
-            std::make_shared<std::pair<std::shared_ptr<tcp::socket>, std::shared_ptr<Presenza>>>(
+            std::make_shared<std::pair<std::shared_ptr<Presa>, std::shared_ptr<Presenza>>>(
                 condiviso, std::move(presenza)),
             "503 Service Unavailable", motivo);
     }
 
+    asio::io_context& contesto_;
     tcp::acceptor accettore_;
     asio::steady_timer attesa_;
     asio::steady_timer pulizia_;

@@ -1,5 +1,7 @@
 #include "stanze.h"
 
+#include <algorithm>
+
 namespace sala {
 
 namespace websocket = boost::beast::websocket;
@@ -19,7 +21,7 @@ void Stanza::entraOspite(Partecipante* ospite) {
 }
 
 void Stanza::entraTelefono(Partecipante* telefono) {
-    telefoni_.insert(telefono);
+    telefoni_.push_back(telefono);
     telefono->invia(stato_.istantanea(conOspite()), true);
     contaTelefoni();
 }
@@ -29,7 +31,10 @@ void Stanza::esce(Partecipante* chi) {
         ospite_ = nullptr;
         pubblicato_ = false;
         pubblica(scriviOspite(false));
-    } else if (telefoni_.erase(chi) > 0) {
+    } else if (const auto dove = std::find(telefoni_.begin(), telefoni_.end(), chi);
+               dove != telefoni_.end()) {
+        *dove = telefoni_.back();
+        telefoni_.pop_back();
         contaTelefoni();
     }
     if (vuota()) {

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace sala {
 
@@ -61,7 +61,8 @@ private:
     StatoStanza stato_;
     Partecipante* ospite_ = nullptr;
     bool pubblicato_ = false;
-    std::set<Partecipante*> telefoni_;
+    // In the order they came, but for one that left, whose place the last one took.
+    std::vector<Partecipante*> telefoni_;
     Orologio::time_point vuotaDa_ = Orologio::now();
 };
 

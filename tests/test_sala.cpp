@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -298,7 +300,46 @@ public:
     void chiudi(boost::beast::websocket::close_code, const std::string&) override {}
 };
 
+// Keeps what it is sent, to tell who got which of a room's messages.
+class PartecipanteCheTiene : public Partecipante {
+public:
+    unsigned long long numero() const override { return 1; }
+    void risposto() override {}
+    void invia(std::shared_ptr<const std::string> messaggio, bool) override {
+        ricevuti.push_back(*messaggio);
+    }
+    void chiudi(boost::beast::websocket::close_code, const std::string&) override {}
+    std::vector<std::string> ricevuti;
+};
+
 } // namespace
+
+// Phones leaving from the first, the middle and the last place: each of those still in gets every
+// change once, those gone none, and the host the count each time.
+TEST(StanzeDellaSala, ITelefoniRimastiRicevonoOgniCambioUnaVolta) {
+    Stanza stanza("s", 10);
+    PartecipanteCheTiene ospite;
+    stanza.entraOspite(&ospite);
+    std::vector<PartecipanteCheTiene> telefoni(6);
+    for (PartecipanteCheTiene& telefono : telefoni) {
+        stanza.entraTelefono(&telefono);
+    }
+    std::vector<bool> dentro(telefoni.size(), true);
+    for (const std::size_t chi : {std::size_t{0}, std::size_t{3}, std::size_t{5}}) {
+        stanza.esce(&telefoni.at(chi));
+        dentro.at(chi) = false;
+        const std::string cambio = "cambio dopo " + std::to_string(chi);
+        stanza.pubblica(cambio);
+        for (std::size_t t = 0; t < telefoni.size(); ++t) {
+            const auto& ricevuti = telefoni.at(t).ricevuti;
+            EXPECT_EQ(std::count(ricevuti.begin(), ricevuti.end(), cambio), dentro.at(t) ? 1 : 0)
+                << "phone " << t << ", " << cambio;
+        }
+    }
+    EXPECT_EQ(stanza.telefoni(), 3u);
+    ASSERT_FALSE(ospite.ricevuti.empty());
+    EXPECT_EQ(ospite.ricevuti.back(), scriviTelefoni(3));
+}
 
 TEST(StanzeDellaSala, TieneLeSaleFinoAlLimiteEDimenticaSoloQuelleVuoteDaTempo) {
     Stanze stanze(2, 10);

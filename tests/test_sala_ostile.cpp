@@ -218,6 +218,36 @@ TEST(SalaOstile, MessaggiTroppoGrandiOMalFattiChiudonoSoloChiLiManda) {
     EXPECT_TRUE(telefono.attendi(R"("numero":13)")) << "the room played on through them all";
 }
 
+// A phone's message reaches the host whole however it is cut: one frame longer than a read's
+// step, or frames of any sizes; the limit holds for the whole message, not for each frame.
+TEST(SalaOstile, UnMessaggioDelTelefonoArrivaInteroComunqueTagliato) {
+    ServerDiProva server;
+    StanzaDiProva stanza = nuovaStanza(server.porta());
+    ClienteWs& ospite = *stanza.ospite;
+    ospite.invia(schedeDiAnna);
+    const std::string nome(200, 'n');
+    const std::string richiesta = R"({"tipo":"richiesta","nome":")" + nome + R"(","schede":3})";
+    const std::vector<std::vector<std::size_t>> tagli = {
+        {}, {1}, {127, 1}, {128, 128}, {5, 0, 200}, {100, 20, 30, 40}};
+    for (const auto& pezzi : tagli) {
+        ClienteWs telefono(server.porta(), targetTelefono(stanza.codice));
+        ASSERT_TRUE(telefono.attendi("\"nome\":\"Anna\""));
+        telefono.inviaAPezzi(richiesta, pezzi);
+        const auto arrivata = ospite.attendi("\"tipo\":\"richiesta\"");
+        ASSERT_TRUE(arrivata) << pezzi.size() << " cuts";
+        EXPECT_NE(arrivata->find("\"nome\":\"" + nome + "\",\"schede\":3"), std::string::npos)
+            << *arrivata;
+    }
+    std::string scelta = R"({"tipo":"scelta","nomi":["Anna"]})";
+    scelta.insert(scelta.size() - 1, std::string(1025 - scelta.size(), ' '));
+    ClienteWs oltre(server.porta(), targetTelefono(stanza.codice));
+    oltre.inviaAPezzi(scelta, {600});
+    const auto chiusura = oltre.attendiChiusura();
+    ASSERT_TRUE(chiusura);
+    EXPECT_EQ(chiusura->codice, 1009);
+    laSalaGiocaAncora(server, 7);
+}
+
 TEST(SalaOstile, SoloIFileDelSitoPerGetEHead) {
     // A site of its own, with a symbolic link that leads out of it.
     char modello[] = "/tmp/tombola-sito-XXXXXX";

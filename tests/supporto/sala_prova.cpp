@@ -1,5 +1,7 @@
 #include "sala_prova.h"
 
+#include <algorithm>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
@@ -148,6 +150,17 @@ ClienteWs::ClienteWs(unsigned short porta, const std::string& target, const std:
 void ClienteWs::invia(const std::string& testo) {
     ws_.text(true);
     ws_.write(asio::buffer(testo));
+}
+
+void ClienteWs::inviaAPezzi(const std::string& testo, const std::vector<std::size_t>& pezzi) {
+    ws_.text(true);
+    std::size_t inizio = 0;
+    for (const std::size_t pezzo : pezzi) {
+        const std::size_t quanto = std::min(pezzo, testo.size() - inizio);
+        ws_.write_some(false, asio::buffer(testo.data() + inizio, quanto));
+        inizio += quanto;
+    }
+    ws_.write_some(true, asio::buffer(testo.data() + inizio, testo.size() - inizio));
 }
 
 void ClienteWs::inviaBinario(const std::string& dati) {

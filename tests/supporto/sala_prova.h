@@ -53,6 +53,8 @@ public:
 
     void invia(const std::string& testo);
     void inviaBinario(const std::string& dati);
+    // One text message in frames of these sizes, in turn, the last frame taking what is left.
+    void inviaAPezzi(const std::string& testo, const std::vector<std::size_t>& pezzi);
     // The next text message, or nothing when the connection ends or `attesa` passes first.
     std::optional<std::string> leggi(std::chrono::milliseconds attesa = std::chrono::seconds(10));
     // The next message that holds `parte`, those before it dropped.
