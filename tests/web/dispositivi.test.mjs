@@ -65,6 +65,20 @@ for (const [nome, dispositivo] of Object.entries(dispositivi)) {
             } else {
                 assert.ok(testata.height < dispositivo.viewport.height / 5, `header ${testata.height} px high`);
             }
+            // From a laptop's 1280 pixels on, the header and its options keep to one row.
+            if (dispositivo.viewport.width >= 1280) {
+                const centri = await pagina.evaluate(() =>
+                    [...document.querySelectorAll("header button, header input, #stato")]
+                        .filter((elemento) => elemento.offsetParent !== null)
+                        .map((elemento) => {
+                            const r = elemento.getBoundingClientRect();
+                            return (r.top + r.bottom) / 2;
+                        }),
+                );
+                assert.ok(centri.length > 5, `${centri.length} controls`);
+                const scarto = Math.max(...centri) - Math.min(...centri);
+                assert.ok(scarto < 20, `the header's controls ${scarto} px apart in height`);
+            }
             await quattroGiocatori(pagina);
             await pagina.evaluate(() => window.tombola.terminale.paste("3"));
             for (let estrazione = 0; estrazione < 12; ++estrazione) {
