@@ -2,13 +2,17 @@
 // (bench/relay_ws.mjs), the same fan-out through each in turn, all on loopback: the hosts and
 // phones from 127.0.0.2 on, 50 to an address. Each room's host publishes its state, then draws
 // 90 numbers, each once every phone of its room has the one before. For each relay: over every
-// draw, the time from the host's send to its room's last phone's receipt (p50, p99); the
-// relay's resident memory grown while the phones came in, per phone; and its CPU time (user and
-// system, all its threads) over the draws, per draw.
+// draw, the time from the host's send to its room's last phone's receipt (p50, p99, mean) and
+// the draws a second over the run; the relay's resident memory grown while the phones came in,
+// per phone; and its CPU time (user and system, all its threads) over the draws, per draw.
 //
-//   tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS]
-//   (the phones of each room, the rooms, the threads the phones' side reads on, and the time
-//   between a room's draws: by default none, every room drawing at once as soon as it may)
+//   tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS] [--attivi 1]
+//   (the phones of each room, the rooms, the threads the phones' side reads on, the time
+//   between a room's draws: by default none, every room drawing as soon as it may; and whether
+//   those threads poll instead of sleeping until a phone has something. On loopback the relay's
+//   send also runs the receiving side's TCP and wakes the thread that sleeps on it, work a
+//   phone's own device does on a real network; polling phones take the wake-ups out of the
+//   relay's time.)
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -21,10 +25,12 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,6 +54,7 @@ struct Misura {
     int stanze = 1;
     int perStanza = 1000;
     int fili = 4;
+    bool attivi = false;                // the phones' threads poll without sleeping
     std::chrono::milliseconds ritmo{0}; // between a room's draws; 0: as soon as it may
 };
 
@@ -164,6 +171,9 @@ std::unique_ptr<Ws> collega(asio::io_context& contesto, unsigned short porta,
     socket.open(tcp::v4());
     socket.bind({asio::ip::make_address(locale), 0});
     socket.connect({asio::ip::make_address("127.0.0.1"), porta});
+    // As a browser's socket: a host's draw that follows the one before closely is not held back
+    // until the relay acknowledges it.
+    socket.set_option(tcp::no_delay(true));
     ws->handshake("127.0.0.1", target);
     return ws;
 }
@@ -189,17 +199,38 @@ struct Stanza {
     std::vector<double> ritardi;
 };
 
-// Whether each room's phones all have its last draw, for the thread that sends the next.
+long long adesso() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Orologio::now().time_since_epoch())
+        .count();
+}
+
+// Whether each room's phones all have its last draw, for the thread that sends the next; without
+// a pace, also which rooms are ready for their next draw, in the order they became so.
 class Traguardo {
 public:
+    explicit Traguardo(bool inCoda) : inCoda_(inCoda) {}
     void stanzaFinita(Stanza& stanza) {
         std::lock_guard<std::mutex> blocco(mutex_);
         stanza.finita = true;
+        if (inCoda_ && stanza.numero.load() < 90) {
+            pronte_.push_back(&stanza);
+        }
         cambiato_.notify_one();
     }
     void aspetta(const Stanza& stanza) {
         std::unique_lock<std::mutex> blocco(mutex_);
         cambiato_.wait(blocco, [&] { return stanza.finita; });
+    }
+    Stanza& prossima() {
+        std::unique_lock<std::mutex> blocco(mutex_);
+        cambiato_.wait(blocco, [&] { return !pronte_.empty(); });
+        Stanza& stanza = *pronte_.front();
+        pronte_.pop_front();
+        return stanza;
+    }
+    void pronta(Stanza& stanza) {
+        std::lock_guard<std::mutex> blocco(mutex_);
+        pronte_.push_back(&stanza);
     }
     // The next draw is on its way: only its last phone sets it again.
     void parte(Stanza& stanza) {
@@ -208,13 +239,19 @@ public:
     }
 
 private:
+    const bool inCoda_;
     std::mutex mutex_;
     std::condition_variable cambiato_;
+    std::deque<Stanza*> pronte_;
 };
 
-long long adesso() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Orologio::now().time_since_epoch())
-        .count();
+void estrai(Stanza& stanza, int numero, Traguardo& traguardo) {
+    traguardo.parte(stanza);
+    stanza.numero = numero;
+    stanza.arrivati = 0;
+    stanza.inviato = adesso();
+    stanza.ospite->write(
+        asio::buffer(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}"));
 }
 
 void leggi(Telefono& telefono, Traguardo& traguardo) {
@@ -252,6 +289,8 @@ double percentile(std::vector<double> valori, double p) {
 struct Esito {
     double p50 = 0;
     double p99 = 0;
+    double media = 0;
+    double alSecondo = 0; // draws over the whole run's time
     double kibPerTelefono = 0;
     double cpuPerEstrazione = 0; // microseconds
     double quotaDelSistema = 0;  // of that CPU time, the kernel's
@@ -291,7 +330,7 @@ Esito misura(const Processo& relay, const Misura& quanto) {
         }
     }
     const long dopo = memoriaResidente(relay.pid);
-    Traguardo traguardo;
+    Traguardo traguardo(quanto.ritmo.count() == 0);
     for (auto& stanza : tutte) {
         for (auto& telefono : stanza->telefoni) {
             leggi(*telefono, traguardo);
@@ -299,30 +338,46 @@ Esito misura(const Processo& relay, const Misura& quanto) {
     }
     std::vector<std::thread> fili;
     for (auto& contesto : contesti) {
-        fili.emplace_back([&contesto] { contesto.run(); });
+        if (quanto.attivi) {
+            fili.emplace_back([&contesto] {
+                while (!contesto.stopped()) {
+                    contesto.poll();
+                }
+            });
+        } else {
+            fili.emplace_back([&contesto] { contesto.run(); });
+        }
     }
     const TempoDiCpu cpuPrima = tempoDiCpu(relay.pid);
-    // Each room draws once its phones all have the number before, and not before its turn: with a
-    // pace, room s of n draws its k-th number at k + s/n paces from the start.
     const auto inizio = Orologio::now();
-    for (int numero = 1; numero <= 90; ++numero) {
-        for (std::size_t s = 0; s < tutte.size(); ++s) {
-            Stanza& stanza = *tutte.at(s);
-            traguardo.aspetta(stanza);
-            std::this_thread::sleep_until(inizio + quanto.ritmo * (numero - 1) +
-                                          quanto.ritmo * s / tutte.size());
-            traguardo.parte(stanza);
-            stanza.numero = numero;
-            stanza.arrivati = 0;
-            stanza.inviato = adesso();
-            stanza.ospite->write(
-                asio::buffer(R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}"));
+    if (quanto.ritmo.count() == 0) {
+        // Every room keeps one draw on its way: whichever room's phones all have their number
+        // draws the next, so a room served late holds back no other.
+        for (auto& stanza : tutte) {
+            traguardo.pronta(*stanza);
+        }
+        for (std::size_t inviate = 0; inviate < 90 * tutte.size(); ++inviate) {
+            Stanza& stanza = traguardo.prossima();
+            estrai(stanza, stanza.numero.load() + 1, traguardo);
+        }
+    } else {
+        // Each room draws at its turn, once its phones all have the number before: room s of n
+        // draws its k-th number at k + s/n paces from the start.
+        for (int numero = 1; numero <= 90; ++numero) {
+            for (std::size_t s = 0; s < tutte.size(); ++s) {
+                Stanza& stanza = *tutte.at(s);
+                traguardo.aspetta(stanza);
+                std::this_thread::sleep_until(inizio + quanto.ritmo * (numero - 1) +
+                                              quanto.ritmo * s / tutte.size());
+                estrai(stanza, numero, traguardo);
+            }
         }
     }
     for (const auto& stanza : tutte) {
         traguardo.aspetta(*stanza);
     }
     const TempoDiCpu cpuDopo = tempoDiCpu(relay.pid);
+    const std::chrono::duration<double> durata = Orologio::now() - inizio;
     for (auto& contesto : contesti) {
         contesto.stop();
     }
@@ -336,6 +391,9 @@ Esito misura(const Processo& relay, const Misura& quanto) {
     Esito esito;
     esito.p50 = percentile(ritardi, 0.5);
     esito.p99 = percentile(ritardi, 0.99);
+    esito.alSecondo = static_cast<double>(ritardi.size()) / durata.count();
+    esito.media =
+        std::accumulate(ritardi.begin(), ritardi.end(), 0.0) / static_cast<double>(ritardi.size());
     esito.kibPerTelefono = static_cast<double>(dopo - prima) / 1024.0 /
                            (static_cast<double>(quanto.stanze) * quanto.perStanza);
     const double utente = cpuDopo.utente - cpuPrima.utente;
@@ -352,6 +410,8 @@ void ferma(const Processo& processo) {
 }
 
 void stampa(const char* nome, const Esito& esito) {
+    std::printf("  %-13s mean %7.2f ms  %9.0f draws a second over the run\n", nome, esito.media,
+                esito.alSecondo);
     std::printf("  %-13s p50 %7.2f ms  p99 %7.2f ms  memory %6.1f KiB a phone  CPU %8.1f us a "
                 "draw (%2.0f%% in the kernel)\n",
                 nome, esito.p50, esito.p99, esito.kibPerTelefono, esito.cpuPerEstrazione,
@@ -371,13 +431,16 @@ int main(int argc, char** argv) {
             quanto.stanze = valore;
         } else if (nome == "--fili") {
             quanto.fili = valore;
+        } else if (nome == "--attivi") {
+            quanto.attivi = valore != 0;
         } else if (nome == "--ritmo") {
             quanto.ritmo = std::chrono::milliseconds(valore);
         }
     }
     if (quanto.perStanza < 1 || quanto.stanze < 1 || quanto.fili < 1 || quanto.ritmo.count() < 0) {
         std::cerr
-            << "usage: tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS]\n";
+            << "usage: tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS] "
+               "[--attivi 1]\n";
         return 2;
     }
     // Both ends of every connection are in this machine's processes: the relay raises its own
