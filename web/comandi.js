@@ -5,7 +5,7 @@
 // game asks for a number or a name, a field of the page's own takes it from the device's own
 // keyboard, and its Enter sends the text and a CR. The arrow keys move between the buttons, so
 // that a TV's remote plays.
-function creaComandi({ barra, tastiera, campo, testo, etichetta, invia, alTerminale }) {
+function creaComandi({ barra, tastiera, campo, testo, etichetta, invia, alTerminale, tocco }) {
     const tastiPerSchermo = {
         menu: [["1", "Aggiungi"], ["2", "Elimina"], ["3", "Partita"], ["v", "Elenco"], ["e", "Esci"]],
         tasto: [[" ", "Avanti"]],
@@ -51,6 +51,8 @@ function creaComandi({ barra, tastiera, campo, testo, etichetta, invia, alTermin
     }
 
     // A remote's focus stays in the bar: on the new screen's first key where it was on the last's.
+    // A touch screen has no remote: there the focus goes to nothing, so that a physical keyboard's
+    // Enter or Space reaches the game instead of pressing the key that would have had it.
     function mostra(chiesto) {
         schermo = chiesto;
         const nellaBarra = barra.contains(document.activeElement);
@@ -62,7 +64,8 @@ function creaComandi({ barra, tastiera, campo, testo, etichetta, invia, alTermin
         }
         chiudiCampo();
         const primo = tastiera.querySelector("button");
-        if (nellaBarra && primo && !barra.hidden) primo.focus();
+        if (nellaBarra && primo && !barra.hidden && !tocco) primo.focus();
+        else if (nellaBarra && barra.contains(document.activeElement)) document.activeElement.blur();
     }
 
     campo.addEventListener("submit", (evento) => {

@@ -126,6 +126,7 @@
         else if (radice.requestFullscreen) radice.requestFullscreen().catch(() => {});
     });
 
+    const tocco = window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
     const comandi = creaComandi({
         barra: document.getElementById("barra"),
         tastiera: document.getElementById("tastiera"),
@@ -133,6 +134,7 @@
         testo: document.getElementById("testo"),
         etichetta: document.getElementById("etichetta"),
         invia,
+        tocco,
         // Where no bar shows, the terminal takes the keys that follow.
         alTerminale: () => {
             if (!comandi.barraVisibile()) terminale.focus();
@@ -165,7 +167,6 @@
 
     // On a touch screen the keys are tapped, and the terminal's own input, which would open the
     // soft keyboard, is left alone; a control shows or hides the bar on any screen.
-    const tocco = window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
     function barra(visibile) {
         comandi.mostraBarra(visibile);
         mostraTasti.setAttribute("aria-pressed", String(visibile));

@@ -423,8 +423,11 @@ test("una tastiera vera gioca senza un tocco prima: tablet", { timeout: 600000 }
             await scrivi(pagina, "1");
             await premi(pagina, ["Enter"], numero === 1 ? "Giocatore n.2" : menu);
         }
-        // Back at the menu the focus is on one of the bar's keys; a letter still goes to the game.
-        assert.equal(await pagina.evaluate(() => document.activeElement.closest("#tastiera") !== null), true);
+        // Back at the menu the focus is on nothing: Enter and Space go to the game, which takes
+        // neither at its menu, and press none of the bar's keys ("1 Aggiungi" would ask again).
+        assert.equal(await pagina.evaluate(() => document.activeElement.tagName), "BODY");
+        await premi(pagina, ["Enter", "Space"]);
+        assert.equal((await righe(pagina)).some((riga) => riga.includes("quanti giocatori")), false);
         await premi(pagina, ["v"], "Giocatore n.2 : Ugo");
         await premi(pagina, ["x"], menu);
         await premi(pagina, ["3"], comandiDellaPartita);
