@@ -188,6 +188,15 @@ test("una memoria che rifiuta o si riempie: si gioca, si dice, e nulla di vecchi
         await aggiungiGiocatori(pagina, [{ nome: "Bruno", schede: 1 }]);
         await premi(pagina, ["1", "1", "Enter"], "Nome : ");
         await scrivi(pagina, "Carla");
+        // The name's keys are stored in a task after the game takes them, which a busy page may
+        // run after the next input: the long text comes once they are, so that it overflows alone.
+        await pagina.waitForFunction(() => {
+            let byte = "";
+            for (let i = 0; localStorage.getItem("tombola.byte." + i) !== null; ++i) {
+                byte += localStorage.getItem("tombola.byte." + i);
+            }
+            return byte.endsWith("Carla");
+        }, null, { timeout: attesaMs });
         await attendiQuiete(pagina);
         await pagina.keyboard.insertText("C".repeat(2500));
         await pagina.waitForSelector("#conservazione:not([hidden])", { timeout: attesaMs });
@@ -322,8 +331,15 @@ test("durante una ripresa lunga si vede l'avanzamento e Nuova partita la interro
         await tieni(pagina, await runDellaPagina(pagina, byte), byte);
         await pagina.reload();
         await attendiTesto(pagina, "generazione schede");
-        assert.equal(await pagina.evaluate(() => window.tombola.inRipresa()), true);
-        await pagina.click("#nuova", { timeout: attesaMs });
+        assert.equal(await pagina.isVisible("#nuova"), true);
+        // Pressed in the same turn of the page's loop in which the replay is seen going on: a
+        // machine that generates faster than the test looks cannot end the replay in between.
+        const duranteLaRipresa = await pagina.evaluate(() => {
+            const ancora = window.tombola.inRipresa();
+            document.getElementById("nuova").click();
+            return ancora;
+        });
+        assert.equal(duranteLaRipresa, true);
         await attendiTesto(pagina, menu);
         assert.equal(await pagina.evaluate(() => window.tombola.inRipresa()), false);
         await premi(pagina, ["v"], "Nessun giocatore inserito!!");
