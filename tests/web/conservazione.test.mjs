@@ -59,6 +59,15 @@ function tenuto(pagina) {
     });
 }
 
+// Until what the page keeps meets `condizione`.
+async function attendiTenuto(pagina, condizione) {
+    const scadenza = Date.now() + attesaMs;
+    while (!condizione(await tenuto(pagina))) {
+        assert.ok(Date.now() < scadenza, "the page never kept it");
+        await new Promise((risolvi) => setTimeout(risolvi, 20));
+    }
+}
+
 function statoTenuto(pagina) {
     return pagina.evaluate(() => JSON.parse(localStorage.getItem("tombola.partita")));
 }
@@ -190,13 +199,7 @@ test("una memoria che rifiuta o si riempie: si gioca, si dice, e nulla di vecchi
         await scrivi(pagina, "Carla");
         // The name's keys are stored in a task after the game takes them, which a busy page may
         // run after the next input: the long text comes once they are, so that it overflows alone.
-        await pagina.waitForFunction(() => {
-            let byte = "";
-            for (let i = 0; localStorage.getItem("tombola.byte." + i) !== null; ++i) {
-                byte += localStorage.getItem("tombola.byte." + i);
-            }
-            return byte.endsWith("Carla");
-        }, null, { timeout: attesaMs });
+        await attendiTenuto(pagina, ({ byte }) => byte.endsWith("Carla"));
         await attendiQuiete(pagina);
         await pagina.keyboard.insertText("C".repeat(2500));
         await pagina.waitForSelector("#conservazione:not([hidden])", { timeout: attesaMs });
