@@ -7,12 +7,14 @@
 // per phone; and its CPU time (user and system, all its threads) over the draws, per draw.
 //
 //   tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS] [--attivi 1]
+//                      [--volte N]
 //   (the phones of each room, the rooms, the threads the phones' side reads on, the time
-//   between a room's draws: by default none, every room drawing as soon as it may; and whether
-//   those threads poll instead of sleeping until a phone has something. On loopback the relay's
-//   send also runs the receiving side's TCP and wakes the thread that sleeps on it, work a
-//   phone's own device does on a real network; polling phones take the wake-ups out of the
-//   relay's time.)
+//   between a room's draws: by default none, every room drawing as soon as it may; whether
+//   those threads poll instead of sleeping until a phone has something; and how many runs of
+//   both relays, the one that goes first taking turns, each figure then their median. On
+//   loopback the relay's send also runs the receiving side's TCP and wakes the thread that
+//   sleeps on it, work a phone's own device does on a real network; polling phones take the
+//   wake-ups out of the relay's time.)
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -56,6 +58,7 @@ struct Misura {
     int fili = 4;
     bool attivi = false;                // the phones' threads poll without sleeping
     std::chrono::milliseconds ritmo{0}; // between a room's draws; 0: as soon as it may
+    int volte = 1;                      // runs of both relays
 };
 
 struct Processo {
@@ -409,6 +412,34 @@ void ferma(const Processo& processo) {
     waitpid(processo.pid, &stato, 0);
 }
 
+Esito unaMisura(const std::vector<std::string>& comando, bool muto, const Misura& quanto) {
+    const Processo relay = avvia(comando, muto);
+    const Esito esito = misura(relay, quanto);
+    ferma(relay);
+    return esito;
+}
+
+// Each figure's own median over the runs (the middle one's, or the mean of the two there).
+Esito mediana(const std::vector<Esito>& esiti) {
+    const auto di = [&esiti](double Esito::*campo) {
+        std::vector<double> valori;
+        for (const Esito& esito : esiti) {
+            valori.push_back(esito.*campo);
+        }
+        std::sort(valori.begin(), valori.end());
+        const std::size_t meta = valori.size() / 2;
+        return valori.size() % 2 == 1 ? valori.at(meta)
+                                      : (valori.at(meta - 1) + valori.at(meta)) / 2;
+    };
+    Esito risultato;
+    for (double Esito::*campo :
+         {&Esito::p50, &Esito::p99, &Esito::media, &Esito::alSecondo, &Esito::kibPerTelefono,
+          &Esito::cpuPerEstrazione, &Esito::quotaDelSistema}) {
+        risultato.*campo = di(campo);
+    }
+    return risultato;
+}
+
 void stampa(const char* nome, const Esito& esito) {
     std::printf("  %-13s mean %7.2f ms  %9.0f draws a second over the run\n", nome, esito.media,
                 esito.alSecondo);
@@ -435,12 +466,15 @@ int main(int argc, char** argv) {
             quanto.attivi = valore != 0;
         } else if (nome == "--ritmo") {
             quanto.ritmo = std::chrono::milliseconds(valore);
+        } else if (nome == "--volte") {
+            quanto.volte = valore;
         }
     }
-    if (quanto.perStanza < 1 || quanto.stanze < 1 || quanto.fili < 1 || quanto.ritmo.count() < 0) {
+    if (quanto.perStanza < 1 || quanto.stanze < 1 || quanto.fili < 1 || quanto.ritmo.count() < 0 ||
+        quanto.volte < 1) {
         std::cerr
             << "usage: tombola_bench_sala [--telefoni N] [--stanze N] [--fili N] [--ritmo MS] "
-               "[--attivi 1]\n";
+               "[--attivi 1] [--volte N]\n";
         return 2;
     }
     // Both ends of every connection are in this machine's processes: the relay raises its own
@@ -481,15 +515,28 @@ int main(int argc, char** argv) {
                                                 .c_str(),
                 quanto.fili);
     std::fflush(stdout);
-    const Processo server = avvia(sala, true);
-    const Esito nostro = misura(server, quanto);
-    ferma(server);
-    stampa("tombola-sala", nostro);
-    std::fflush(stdout);
-    const Processo relay = avvia(riferimento, false);
-    const Esito loro = misura(relay, quanto);
-    ferma(relay);
-    stampa("ws (node)", loro);
+    std::vector<Esito> nostri;
+    std::vector<Esito> diLoro;
+    for (int volta = 0; volta < quanto.volte; ++volta) {
+        // Turns taken, so that neither relay always runs on the machine the other left.
+        for (int turno = 0; turno < 2; ++turno) {
+            if ((turno + volta) % 2 == 0) {
+                nostri.push_back(unaMisura(sala, true, quanto));
+                stampa("tombola-sala", nostri.back());
+            } else {
+                diLoro.push_back(unaMisura(riferimento, false, quanto));
+                stampa("ws (node)", diLoro.back());
+            }
+            std::fflush(stdout);
+        }
+    }
+    const Esito nostro = mediana(nostri);
+    const Esito loro = mediana(diLoro);
+    if (quanto.volte > 1) {
+        std::printf("  the medians of %d runs:\n", quanto.volte);
+        stampa("tombola-sala", nostro);
+        stampa("ws (node)", loro);
+    }
     const bool avanti = nostro.p50 < loro.p50 && nostro.p99 < loro.p99 &&
                         nostro.kibPerTelefono < loro.kibPerTelefono &&
                         nostro.cpuPerEstrazione < loro.cpuPerEstrazione;
