@@ -9,6 +9,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -545,4 +546,59 @@ TEST(SalaOstile, UnTelefonoCheNonLeggeRiceveLUltimoStatoQuandoLeggeDiNuovo) {
     }
     EXPECT_LT(letti, volte);
     laSalaGiocaAncora(server, 5);
+}
+
+// A phone that sends as fast as it can holds back neither another room's draws nor its own room's
+// once it stops: the server's one thread takes each connection's messages in turn.
+TEST(SalaOstile, UnTelefonoCheInondaNonFermaLeAltreSale) {
+    ServerDiProva server;
+    StanzaDiProva rossi = nuovaStanza(server.porta());
+    StanzaDiProva bianchi = nuovaStanza(server.porta());
+    ClienteWs inondante(server.porta(), targetTelefono(rossi.codice));
+    ClienteWs telefonoBianco(server.porta(), targetTelefono(bianchi.codice));
+    ASSERT_TRUE(inondante.attendi("\"tipo\":\"stato\""));
+    ASSERT_TRUE(telefonoBianco.attendi("\"tipo\":\"stato\""));
+    bianchi.ospite->invia(schedeDiAnna);
+    bianchi.ospite->invia(R"({"tipo":"inizioPartita"})");
+
+    std::atomic<bool> basta{false};
+    std::atomic<long> inviati{0};
+    std::thread inonda([&] {
+        try {
+            while (!basta) {
+                inondante.invia(R"({"tipo":"scelta","nomi":["Anna"]})");
+                ++inviati;
+            }
+        } catch (const std::exception&) {
+            // the connection closed: what follows says whether it should have
+        }
+    });
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (inviati < 1000 && std::chrono::steady_clock::now() < scadenza) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const long primaDelleEstrazioni = inviati;
+    std::vector<int> sentiti;
+    for (int numero = 1; numero <= 20; ++numero) {
+        const std::string estrazione =
+            R"({"tipo":"estrazione","numero":)" + std::to_string(numero) + "}";
+        bianchi.ospite->invia(estrazione);
+        if (!telefonoBianco.attendi(estrazione)) {
+            break;
+        }
+        sentiti.push_back(numero);
+    }
+    const long dopoLeEstrazioni = inviati;
+    basta = true;
+    inonda.join();
+    EXPECT_EQ(sentiti.size(), 20u)
+        << "messages flooded during the draws: " << dopoLeEstrazioni - primaDelleEstrazioni;
+    EXPECT_GE(primaDelleEstrazioni, 1000) << "the flood never got going";
+    EXPECT_GT(dopoLeEstrazioni, primaDelleEstrazioni) << "the flood was held while the room drew";
+
+    rossi.ospite->invia(schedeDiAnna);
+    rossi.ospite->invia(R"({"tipo":"inizioPartita"})");
+    rossi.ospite->invia(R"({"tipo":"estrazione","numero":77})");
+    EXPECT_TRUE(inondante.attendi(R"({"tipo":"estrazione","numero":77})"));
+    laSalaGiocaAncora(server, 42);
 }
