@@ -462,11 +462,18 @@ TEST(NomeAlTerminale, UnRidimensionamentoMentreIlGiocoScriveNonVaPerso) {
     pty.digita(coda);
     ASSERT_TRUE(pty.attendi(coda));
     const std::string testa(2000, 'b');
+    const std::string incolla = "\x1b[H" + testa;
     pty.segna();
-    pty.digita("\x1b[H" + testa);
-    // Asleep with keys it has not read: held in the write, as nothing reads the terminal now.
+    pty.digita(incolla);
+    // Asleep with keys it has not read, once it has read Home and a first b: held in the write,
+    // as nothing reads the terminal now. Asleep with the whole paste unread it may not have woken
+    // to it yet, and a resize then comes before the line starts with b.
+    const auto tenutoNellaScrittura = [&pty, &incolla] {
+        const std::size_t nonLetti = pty.tastiNonLetti();
+        return statoProcesso(pty.pid()) == 'S' && nonLetti > 0 && nonLetti + 4 <= incolla.size();
+    };
     const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(statoProcesso(pty.pid()) == 'S' && pty.tastiNonLetti() > 0)) {
+    while (!tenutoNellaScrittura()) {
         ASSERT_LT(std::chrono::steady_clock::now(), scadenza) << "never held in a write";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -17,12 +17,9 @@ struct Lanciatore {
 
 // Under qemu-user the game has no room for an address-space cap beside the emulator's own
 // reservations, its memory map is the emulator's, and the host's first two real-time signals are
-// the emulator's own; and a resize that comes while the game is held in a write was lost there in
-// about half the runs of the whole suite (the game read every key and waited at the old width),
-// never natively, its cause not found yet. Under wine a Windows program sees no RLIMIT_AS as its
-// limit, and wine opens a folder of its own on a closed standard input. Under node, V8's
-// reservations do not fit in an address-space cap, and node opens /dev/null on a closed standard
-// input or output at its start.
+// the emulator's own. Under wine a Windows program sees no RLIMIT_AS as its limit, and wine opens
+// a folder of its own on a closed standard input. Under node, V8's reservations do not fit in an
+// address-space cap, and node opens /dev/null on a closed standard input or output at its start.
 const Lanciatore nativo{"this build's own game",
                         {Requisito::pipe, Requisito::terminale, Requisito::controlloDeiJob,
                          Requisito::limiteDelloSpazio, Requisito::mappaDellaMemoria,
@@ -30,7 +27,8 @@ const Lanciatore nativo{"this build's own game",
                          Requisito::uscitaChiusa, Requisito::ingressoChiuso}};
 const Lanciatore qemu{"qemu-user",
                       {Requisito::pipe, Requisito::terminale, Requisito::controlloDeiJob,
-                       Requisito::uscitaChiusa, Requisito::ingressoChiuso}};
+                       Requisito::ridimensionamentoInScrittura, Requisito::uscitaChiusa,
+                       Requisito::ingressoChiuso}};
 const Lanciatore wine{"wine",
                       {Requisito::pipe, Requisito::uscitaChiusa, Requisito::consoleWindows}};
 const Lanciatore node{"node", {Requisito::pipe, Requisito::memoriaWebAssembly}};
