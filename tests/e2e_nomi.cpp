@@ -455,7 +455,7 @@ TEST(NomeAlTerminale, DopoUnRidimensionamentoIlNomeSegueLaNuovaLarghezza) {
 // the echo of a paste that draws a long line again at every key, which the terminal takes
 // slowly: the game still learns the new width, and draws the line again for it.
 TEST(NomeAlTerminale, UnRidimensionamentoMentreIlGiocoScriveNonVaPerso) {
-    RICHIEDE(Requisito::terminale, Requisito::ridimensionamentoInScrittura);
+    RICHIEDE(Requisito::terminale);
     SessionePty pty;
     ASSERT_NO_FATAL_FAILURE(finoAlNome(pty));
     const std::string coda(200, 'a');

@@ -23,12 +23,11 @@ struct Lanciatore {
 const Lanciatore nativo{"this build's own game",
                         {Requisito::pipe, Requisito::terminale, Requisito::controlloDeiJob,
                          Requisito::limiteDelloSpazio, Requisito::mappaDellaMemoria,
-                         Requisito::ogniSegnale, Requisito::ridimensionamentoInScrittura,
-                         Requisito::uscitaChiusa, Requisito::ingressoChiuso}};
+                         Requisito::ogniSegnale, Requisito::uscitaChiusa,
+                         Requisito::ingressoChiuso}};
 const Lanciatore qemu{"qemu-user",
                       {Requisito::pipe, Requisito::terminale, Requisito::controlloDeiJob,
-                       Requisito::ridimensionamentoInScrittura, Requisito::uscitaChiusa,
-                       Requisito::ingressoChiuso}};
+                       Requisito::uscitaChiusa, Requisito::ingressoChiuso}};
 const Lanciatore wine{"wine",
                       {Requisito::pipe, Requisito::uscitaChiusa, Requisito::consoleWindows}};
 const Lanciatore node{"node", {Requisito::pipe, Requisito::memoriaWebAssembly}};
@@ -62,8 +61,6 @@ const char* nome(Requisito requisito) {
         return "the game's own memory map";
     case Requisito::ogniSegnale:
         return "every signal";
-    case Requisito::ridimensionamentoInScrittura:
-        return "a resize during a write";
     case Requisito::uscitaChiusa:
         return "a closed standard output";
     case Requisito::ingressoChiuso:

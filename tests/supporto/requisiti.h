@@ -11,17 +11,16 @@
 // thing, with RICHIEDE; it runs where they are met and is skipped, saying why, elsewhere. A case
 // that states none fails: every case says where it runs.
 enum class Requisito {
-    pipe,              // standard input and output on pipes and files
-    terminale,         // a pseudo-terminal whose modes the game sets, as a POSIX program does
-    controlloDeiJob,   // a job-control shell's stops, fg and bg, which the game takes part in
-    limiteDelloSpazio, // a cap on the address space (RLIMIT_AS) that the game lives within
-    mappaDellaMemoria, // the game's own memory map, read from /proc
-    ogniSegnale,       // every signal sent reaches the game, the first real-time ones included
-    ridimensionamentoInScrittura, // a resize while the game is held in a write reaches it
-    uscitaChiusa,                 // a closed standard output stays closed for the game
-    ingressoChiuso,               // a closed standard input stays closed for the game
-    consoleWindows,               // a Windows console, wine's
-    memoriaWebAssembly,           // WebAssembly's own memory, capped by the build
+    pipe,               // standard input and output on pipes and files
+    terminale,          // a pseudo-terminal whose modes the game sets, as a POSIX program does
+    controlloDeiJob,    // a job-control shell's stops, fg and bg, which the game takes part in
+    limiteDelloSpazio,  // a cap on the address space (RLIMIT_AS) that the game lives within
+    mappaDellaMemoria,  // the game's own memory map, read from /proc
+    ogniSegnale,        // every signal sent reaches the game, the first real-time ones included
+    uscitaChiusa,       // a closed standard output stays closed for the game
+    ingressoChiuso,     // a closed standard input stays closed for the game
+    consoleWindows,     // a Windows console, wine's
+    memoriaWebAssembly, // WebAssembly's own memory, capped by the build
 };
 
 // Why the launcher in use cannot meet them; nothing where it can. Either way, the case has stated
