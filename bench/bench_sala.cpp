@@ -537,13 +537,19 @@ int main(int argc, char** argv) {
         stampa("tombola-sala", nostro);
         stampa("ws (node)", loro);
     }
+    // At a few dozen phones node's collector can give back more than they took: no figure then.
+    const bool memoriaMisurata = nostro.kibPerTelefono > 0 && loro.kibPerTelefono > 0;
     const bool avanti = nostro.p50 < loro.p50 && nostro.p99 < loro.p99 &&
-                        nostro.kibPerTelefono < loro.kibPerTelefono &&
+                        (!memoriaMisurata || nostro.kibPerTelefono < loro.kibPerTelefono) &&
                         nostro.cpuPerEstrazione < loro.cpuPerEstrazione;
-    std::printf("  tombola-sala / ws: p50 %.2f, p99 %.2f, memory %.2f, CPU %.2f: %s\n",
+    char memoria[80];
+    std::snprintf(memoria, sizeof memoria, "%.2f", nostro.kibPerTelefono / loro.kibPerTelefono);
+    std::printf("  tombola-sala / ws: p50 %.2f, p99 %.2f, memory %s, CPU %.2f: %s\n",
                 nostro.p50 / loro.p50, nostro.p99 / loro.p99,
-                nostro.kibPerTelefono / loro.kibPerTelefono,
+                memoriaMisurata ? memoria : "not told (a relay's memory shrank as the phones came)",
                 nostro.cpuPerEstrazione / loro.cpuPerEstrazione,
-                avanti ? "ahead on every figure" : "not ahead on every figure");
+                !avanti           ? "not ahead on every figure"
+                : memoriaMisurata ? "ahead on every figure"
+                                  : "ahead on every figure told");
     return 0;
 }
