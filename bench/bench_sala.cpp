@@ -419,17 +419,14 @@ Esito unaMisura(const std::vector<std::string>& comando, bool muto, const Misura
     return esito;
 }
 
-// Each figure's own median over the runs (the middle one's, or the mean of the two there).
+// Each figure's own median over the runs, taken as the draws' p50 is.
 Esito mediana(const std::vector<Esito>& esiti) {
     const auto di = [&esiti](double Esito::*campo) {
         std::vector<double> valori;
         for (const Esito& esito : esiti) {
             valori.push_back(esito.*campo);
         }
-        std::sort(valori.begin(), valori.end());
-        const std::size_t meta = valori.size() / 2;
-        return valori.size() % 2 == 1 ? valori.at(meta)
-                                      : (valori.at(meta - 1) + valori.at(meta)) / 2;
+        return percentile(valori, 0.5);
     };
     Esito risultato;
     for (double Esito::*campo :

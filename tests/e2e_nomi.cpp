@@ -462,15 +462,17 @@ TEST(NomeAlTerminale, UnRidimensionamentoMentreIlGiocoScriveNonVaPerso) {
     pty.digita(coda);
     ASSERT_TRUE(pty.attendi(coda));
     const std::string testa(2000, 'b');
-    const std::string incolla = "\x1b[H" + testa;
+    const std::string home = "\x1b[H";
+    const std::string incolla = home + testa;
     pty.segna();
     pty.digita(incolla);
     // Asleep with keys it has not read, once it has read Home and a first b: held in the write,
     // as nothing reads the terminal now. Asleep with the whole paste unread it may not have woken
     // to it yet, and a resize then comes before the line starts with b.
-    const auto tenutoNellaScrittura = [&pty, &incolla] {
+    const auto tenutoNellaScrittura = [&pty, &incolla, &home] {
         const std::size_t nonLetti = pty.tastiNonLetti();
-        return statoProcesso(pty.pid()) == 'S' && nonLetti > 0 && nonLetti + 4 <= incolla.size();
+        return statoProcesso(pty.pid()) == 'S' && nonLetti > 0 &&
+               nonLetti + home.size() + 1 <= incolla.size();
     };
     const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!tenutoNellaScrittura()) {
